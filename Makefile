@@ -1,0 +1,28 @@
+# Two entry points: `make run` builds the engine (Release) and starts it in xboard mode;
+# `make test` builds the sanitized test build and runs every test through CTest.
+JOBS ?= $(shell nproc)
+APT_PACKAGES = cmake g++ make libgtest-dev
+
+.PHONY: run test build bench deps clean
+
+deps:
+	@missing=""; for p in $(APT_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then apt-get update && apt-get install -y $$missing; fi
+
+build: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTOLVAR_TESTS=OFF >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/tolvar
+
+bench: build
+	./build/release/tolvar-bench
+
+test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVAR_SANITIZE=ON >/dev/null
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build

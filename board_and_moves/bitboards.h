@@ -1,0 +1,46 @@
+// Squares, colours, piece codes, move codes and the two bit helpers: the vocabulary every
+// other file speaks. Squares run a1 = 0 .. h8 = 63; colour 1 is White and 0 Black.
+#pragma once
+#include <cstdint>
+
+using Bitboard = uint64_t;
+using Move = uint32_t;
+
+enum Square : int {
+  A1, B1, C1, D1, E1, F1, G1, H1,
+  A2, B2, C2, D2, E2, F2, G2, H2,
+  A3, B3, C3, D3, E3, F3, G3, H3,
+  A4, B4, C4, D4, E4, F4, G4, H4,
+  A5, B5, C5, D5, E5, F5, G5, H5,
+  A6, B6, C6, D6, E6, F6, G6, H6,
+  A7, B7, C7, D7, E7, F7, G7, H7,
+  A8, B8, C8, D8, E8, F8, G8, H8
+};
+
+enum PieceCode : int { NONE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
+
+constexpr int WHITE = 1;
+constexpr int BLACK = 0;
+
+inline constexpr int File(int square) { return square & 7; }
+inline constexpr int Rank(int square) { return square >> 3; }
+
+// The lowest set bit; an empty board yields 0, so a missing king stands on a1.
+inline int FirstOne(Bitboard b) { return b ? __builtin_ctzll(b) : 0; }
+inline int BitCount(Bitboard b) { return __builtin_popcountll(b); }
+
+inline constexpr int MoveFrom(Move m) { return m & 63; }
+inline constexpr int MoveTo(Move m) { return (m >> 6) & 63; }
+inline constexpr int MovePiece(Move m) { return (m >> 12) & 7; }
+inline constexpr int MoveCaptured(Move m) { return (m >> 15) & 7; }
+inline constexpr int MovePromotion(Move m) { return (m >> 18) & 7; }
+
+inline constexpr Move EncodeMove(int from, int to, int piece, int captured = 0, int promotion = 0) {
+  return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(captured) << 15 | Move(promotion) << 18;
+}
+
+inline constexpr int32_t piece_value[7] = {0, 1000, 3000, 3000, 5000, 9000, 99000};
+
+// FEN walks a8..h8, a7..h7, ... a1..h1: the i-th square in that order.
+inline constexpr int FenSquare(int i) { return i ^ 56; }
+extern const uint8_t fen_square[64];

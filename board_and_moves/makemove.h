@@ -1,0 +1,21 @@
+// Incremental make and unmake of board moves, and the per-ply state that unmaking restores.
+#pragma once
+#include "board_and_moves/position.h"
+
+struct PlyState {
+  int32_t ep_square;
+  int32_t castling;
+  uint64_t hashcode;
+  uint64_t pawn_hashcode;
+  int32_t repetition;
+};
+
+constexpr int MAX_PLY = 128;
+constexpr int LEGAL_SCRATCH_PLY = 100;  // the slot GenerateLegalMoves uses; never reached inside a search
+
+extern PlyState search_stack[MAX_PLY];
+extern int32_t ep_capture[1024];
+
+void SavePlyState(int ply);
+void MakeBoardMove(Position& pos, Move move, int ply, int wtm);
+void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm);

@@ -1,0 +1,6 @@
+// Setting up `board` from the first four fields of a FEN or EPD text.
+#pragma once
+#include "board_and_moves/position.h"
+
+void SetBoard(Position& pos, const char* text);
+void SetStartPosition();

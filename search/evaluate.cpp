@@ -1,0 +1,3 @@
+#include "search/evaluate.h"
+
+int32_t lazy_margin = 2000;
