@@ -6,6 +6,7 @@
 #include "board_and_moves/tables.h"
 #include "front_end/flags.h"
 #include "front_end/options.h"
+#include "platform/system.h"
 #include "search/hash.h"
 
 namespace {
@@ -68,7 +69,7 @@ void RunJob(Job job) {
 
 int StartProgram(int argc, const char* const argv[]) {
   PrepareStreams();
-  std::remove("evaluate.debug");
+  RemoveFile("evaluate.debug");  // a stale trace; a failure does not matter
   book_enabled = 1;
   depth_limit = 0;
   time_limit = 0;
