@@ -46,12 +46,7 @@ TEST(Evasions, ListsComeInTheirFixedOrder) {
 }
 
 TEST(Evasions, CodesCarryTheCapturedMan) {
-  struct CodeCase {
-    const char* fen;
-    int side;
-    Move expected;
-  };
-  const std::vector<CodeCase> cases = {
+  const std::vector<PositionMove> cases = {
       {"4k3/8/8/2PpP3/4K3/8/8/8 w - d6", 1, EncodeMove(E5, D6, PAWN, PAWN)},
       {"4k3/8/8/2PpP3/4K3/8/8/8 w - d6", 1, EncodeMove(C5, D6, PAWN, PAWN)},
       {"4k3/8/8/2PpP3/4K3/8/8/8 w - d6", 1, EncodeMove(E4, D5, KING, PAWN)},
@@ -59,10 +54,10 @@ TEST(Evasions, CodesCarryTheCapturedMan) {
       // Set up with the other king attacked: taking it is among the replies.
       {"k3r3/8/8/8/8/8/8/Q3K3 w - -", 1, EncodeMove(A1, A8, QUEEN, KING)},
   };
-  for (const CodeCase& c : cases) {
+  for (const PositionMove& c : cases) {
     SetBoard(board, c.fen);
     std::vector<Move> moves = Generated(GenerateEvasions, c.side);
-    EXPECT_NE(std::find(moves.begin(), moves.end(), c.expected), moves.end()) << c.fen << ": " << ListText(moves);
+    EXPECT_NE(std::find(moves.begin(), moves.end(), c.move), moves.end()) << c.fen << ": " << ListText(moves);
   }
 }
 

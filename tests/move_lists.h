@@ -7,6 +7,13 @@
 #include "board_and_moves/evasions.h"
 #include "board_and_moves/movegen.h"
 
+// One move code in one position, for tables of cases.
+struct PositionMove {
+  const char* fen;
+  int side;
+  Move move;
+};
+
 inline std::string MoveText(Move m) {
   std::string text;
   for (int s : {MoveFrom(m), MoveTo(m)}) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "board_and_moves/attacks.h"
 #include "board_and_moves/setup.h"
 #include "tests/move_lists.h"
 
@@ -75,6 +76,7 @@ TEST(MoveGeneration, CodesCarryTheCapturedManAndCastlingIsTheKingsDoubleStep) {
   }
 }
 
+// The generator and the validity test agree on every case.
 TEST(MoveGeneration, CastlingNeedsTheRightAnEmptyPathAndUnattackedKingSquares) {
   struct CastlingCase {
     const char* fen;
@@ -104,8 +106,11 @@ TEST(MoveGeneration, CastlingNeedsTheRightAnEmptyPathAndUnattackedKingSquares) {
     std::vector<Move> quiet = Generated(GenerateNonCaptures, c.side);
     const int home = c.side ? E1 : E8;
     auto has = [&](Move m) { return std::find(quiet.begin(), quiet.end(), m) != quiet.end(); };
-    EXPECT_EQ(has(EncodeMove(home, home + 2, KING)), c.king_side) << c.fen;
-    EXPECT_EQ(has(EncodeMove(home, home - 2, KING)), c.queen_side) << c.fen;
+    const Move king_side = EncodeMove(home, home + 2, KING), queen_side = EncodeMove(home, home - 2, KING);
+    EXPECT_EQ(has(king_side), c.king_side) << c.fen;
+    EXPECT_EQ(has(queen_side), c.queen_side) << c.fen;
+    EXPECT_EQ(IsMoveValid(board, king_side, c.side), c.king_side) << c.fen;
+    EXPECT_EQ(IsMoveValid(board, queen_side, c.side), c.queen_side) << c.fen;
   }
 }
 
