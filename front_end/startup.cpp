@@ -7,6 +7,7 @@
 #include "front_end/flags.h"
 #include "front_end/input.h"
 #include "front_end/options.h"
+#include "front_end/xboard.h"
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/hash.h"
@@ -65,7 +66,7 @@ void RunJob(Job job) {
     ReportJobNotBuilt("EPD analysis (-analyse)");
   } else if (job == Job::XBOARD) {
     SetStartPosition();
-    ReportJobNotBuilt("the xboard mode");
+    XboardLoop();
   }
 }
 
