@@ -2,7 +2,8 @@
 # Plays one game of the real xboard, headless under its own Xvfb, between ENGINE and fairymax.
 # usage: xboard_match.sh ENGINE WORKDIR white|black ponder|noponder [TIME_CONTROL [MOVES [DRAW_AFTER]]]
 # Leaves in WORKDIR: game.pgn (the saved game), xboard.debug (xboard's log of both engines),
-# engine.status (ENGINE's exit status) and engine.stderr.
+# engine.status (ENGINE's exit status, a line for each start: xboard may start it more than
+# once) and engine.stderr.
 set -u
 engine=$1 workdir=$2 colour=$3 ponder=$4
 time_control=${5:-0:15} moves_per_session=${6:-40} draw_after=${7:-100}
@@ -15,14 +16,16 @@ for tool in Xvfb /usr/games/xboard /usr/games/fairymax; do
 done
 
 mkdir -p "$workdir" && cd "$workdir" || exit 91
-rm -f game.pgn xboard.debug display.txt engine.pid engine.status engine.stderr
+rm -f game.pgn xboard.debug display.txt engine.pids engine.status engine.stderr
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>display.txt >xvfb.log 2>&1 </dev/null &
 xvfb_pid=$!
 cleanup() {
   # an engine that outlived xboard (it ignored "quit") is ended here, so nothing is left running
-  if [ -s engine.pid ] && [ ! -e engine.status ]; then kill -9 "$(cat engine.pid)" 2>/dev/null; fi
+  if [ -s engine.pids ]; then
+    for pid in $(cat engine.pids); do kill -9 "$pid" 2>/dev/null; done
+  fi
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
 }
@@ -40,8 +43,8 @@ display=:$(tr -d '[:space:]' <display.txt)
 cat >engine.sh <<WRAPPER
 #!/bin/sh
 cd '$workdir'
-sh -c 'echo \$\$ >engine.pid; exec $engine 2>engine.stderr'
-echo \$? >engine.status
+sh -c 'echo \$\$ >>engine.pids; exec $engine 2>>engine.stderr'
+echo \$? >>engine.status
 WRAPPER
 chmod +x engine.sh
 
@@ -63,7 +66,7 @@ HOME=$workdir DISPLAY=$display timeout --kill-after=10 240 /usr/games/xboard \
 status=$?
 # give the engine a moment to obey the "quit" xboard sent
 for _ in $(seq 50); do
-  [ -e engine.status ] && break
+  [ "$(wc -l <engine.status 2>/dev/null || echo 0)" -ge "$(wc -l <engine.pids 2>/dev/null || echo 0)" ] && break
   sleep 0.1
 done
 echo "xboard exit status $status"

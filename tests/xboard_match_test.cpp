@@ -102,8 +102,11 @@ TEST_P(XboardMatch, PlaysACompleteGameAgainstFairymax) {
   EXPECT_FALSE(Contains(tolvar_said, "Make move : cannot find move")) << "tolvar could not play a move it was sent";
   EXPECT_FALSE(Contains(tolvar_said, "Illegal move"));
 
-  // The wrapper of the harness records how the engine ended: "quit" must end it with status 0.
-  EXPECT_EQ(ReadFile(dir / "engine.status"), "0\n") << "the engine crashed or did not obey quit";
+  // The wrapper of the harness records how each run of the engine ended: "quit" must end it
+  // with status 0.
+  const std::string statuses = ReadFile(dir / "engine.status");
+  EXPECT_FALSE(statuses.empty()) << "the engine did not end";
+  for (const std::string& status : SplitLines(statuses)) EXPECT_EQ(status, "0") << "the engine crashed or did not obey quit";
   const std::string engine_errors = ReadFile(dir / "engine.stderr");
   EXPECT_FALSE(Contains(engine_errors, "Sanitizer") || Contains(engine_errors, "runtime error")) << engine_errors;
 }
