@@ -70,11 +70,8 @@ int KeepCaptures(Move* list, int32_t* keys, Move* end, int32_t eval, int32_t alp
 }  // namespace
 
 int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
-  search_stats.qnodes++;
-  if (((search_stats.nodes + search_stats.qnodes) & 2047) == 2047) {
-    PollSearchClock();
-    if (time_budget < 1) return 0;
-  }
+  CountNode(search_stats.qnodes);
+  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return 0;
   if (IsRepetition()) {
     search_stack[ply].repetition = 1;
     return 0;

@@ -86,19 +86,9 @@ void ListRootMoves(int side) {
   SavePlyState(0);
 }
 
-int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
+uint32_t NodesSpent() { return uint32_t(search_stats.nodes) + uint32_t(search_stats.qnodes); }
 
-void PrintThinkingLine() {
-  printf("%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(), search_stats.nodes,
-         search_stats.qnodes);
-  for (int i = 0; i < root_moves[0].pv_length; i++) PrintMove(root_moves[0].pv[i]);
-  printf("\n");
-  if (epd_mode || !analysis_out_name) return;
-  fprintf(analysis_out, "%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(),
-          search_stats.nodes, search_stats.qnodes);
-  for (int i = 0; i < root_moves[0].pv_length; i++) fputs(MoveToSan(root_moves[0].pv[i]), analysis_out);
-  fputs("\n", analysis_out);
-}
+int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
 
 // One move of the iteration searched from the root, with the re-searches its first result
 // asks for. Returns its score; `need_best` rises when the move fails high.
@@ -141,9 +131,8 @@ bool RunIteration(int side) {
   SortRootMoves();
   SavePlyState(0);
   pv_length[0] = 0;
-  search_stats.nodes++;
-  if (((search_stats.nodes + search_stats.qnodes) & 2047) == 2047) PollSearchClock();
-  if (time_budget < 1) return false;
+  CountNode(search_stats.nodes);
+  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return false;
   last_move_index[0] = 0;
   if (d > 200) {
     alpha = root_moves[0].score - ASPIRATION_WINDOW;
@@ -155,10 +144,10 @@ bool RunIteration(int side) {
     Move m = root_moves[i].move;
     PushRepetition();
     MakeBoardMove(board, m, 0, side);
-    int32_t noted = search_stats.nodes + search_stats.qnodes;
+    uint32_t noted = NodesSpent();
     current_move[0] = m;
     int32_t s = SearchRootMove(alpha, beta, d, side, need_best);
-    int32_t spent = search_stats.nodes + search_stats.qnodes - noted;
+    int32_t spent = int32_t(NodesSpent() - noted);
     UnmakeBoardMove(board, m, 0, side);
     PopRepetition();
     if (time_budget < 1) return false;
@@ -176,7 +165,7 @@ bool RunIteration(int side) {
     alpha = s;
     beta = s + 1;
     best = m;
-    printf("%d %d %d %d", iteration_depth, s / 10, i, spent);
+    PrintNewBest(iteration_depth, s, i, spent);
   }
   StoreRootResult(alpha, beta, d, best);
   return true;
@@ -200,6 +189,22 @@ void FinishSearch(int side) {
   if (best_root_move == 0) printf("Problem : zero time !\n");
 }
 }  // namespace
+
+void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes) {
+  printf("%d %d %d %d", depth, score / 10, index, nodes);
+}
+
+void PrintThinkingLine() {
+  printf("%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(), search_stats.nodes,
+         search_stats.qnodes);
+  for (int i = 0; i < root_moves[0].pv_length; i++) PrintMove(root_moves[0].pv[i]);
+  printf("\n");
+  if (epd_mode || !analysis_out_name) return;
+  fprintf(analysis_out, "%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(),
+          search_stats.nodes, search_stats.qnodes);
+  for (int i = 0; i < root_moves[0].pv_length; i++) fputs(MoveToSan(root_moves[0].pv[i]), analysis_out);
+  fputs("\n", analysis_out);
+}
 
 Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
   if (BitCount(board.all) == 2) return 0;

@@ -31,6 +31,12 @@ extern Move expected_move;
 // while it is unset the search asks no book.
 extern Move (*book_probe)(int side);
 
+// "depth score/10 index nodes" with no line end: the fragments of one iteration run together
+// in front of its thinking line.
+void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes);
+// Depth, score / 10, whole seconds, nodes and quiescence nodes, then the best line.
+void PrintThinkingLine();
+
 // Iterations of 2, 3, ... plies while the iteration is below max_depth. Returns the move to
 // play, or 0 when there is none or no iteration could run.
 Move RootSearch(Position& position, int side, int32_t max_depth, Move expected);

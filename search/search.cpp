@@ -177,9 +177,8 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
     }
   }
   SavePlyState(ply);
-  search_stats.nodes++;
-  if (((search_stats.nodes + search_stats.qnodes) & 2047) == 2047) PollSearchClock();
-  if (time_budget < 1) return 0;
+  CountNode(search_stats.nodes);
+  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return 0;
 
   int start = last_move_index[ply - 1] + 1;
   last_move_index[ply] = start;
