@@ -3,12 +3,5 @@
 #pragma once
 #include <cstdio>
 
-#include "board_and_moves/bitboards.h"
-
 extern FILE* analysis_out;
 extern const char* analysis_out_name;  // null while no report is open
-
-// Writes a line in SAN with check marks, playing it out on `board` as it goes (the moves are
-// not taken back: the runner sets up its next position from text). Stops at the first move
-// that does not fit the position.
-void WritePvSan(const Move* moves, int count, int side);

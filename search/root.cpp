@@ -74,7 +74,7 @@ void PrepareTables() {
   std::memset(killers, 0, sizeof(killers));
   search_stats.nodes = 0;
   search_stats.qnodes = 0;
-  if (analysis_out_name && !epd_mode) fprintf(analysis_out, "%s\n%s", PrintEPD(board), BoardDiagram(board));
+  ReportSearchStart(board);
 }
 
 void ListRootMoves(int side) {
@@ -171,20 +171,10 @@ bool RunIteration(int side) {
   return true;
 }
 
-void WriteEpdRecord(int side) {
-  fprintf(analysis_out, "%s acd %d; acn %d; acs %d", PrintEPD(board), iteration_depth, search_stats.nodes,
-          ElapsedSeconds());
-  if (expected_move) fprintf(analysis_out, "; bm %s", MoveToSan(expected_move));
-  fprintf(analysis_out, "; ce %d; pv ", iteration_score / 10);
-  WritePvSan(root_moves[0].pv, root_moves[0].pv_length, side);
-  fputs(";\n", analysis_out);
-}
-
 void FinishSearch(int side) {
   int32_t elapsed = ClockCs() - search_start_time;
-  if (analysis_out_name && !epd_mode)
-    fprintf(analysis_out, "Time to analyse position : %g seconds\n", double(float(elapsed) / 100.0f));
-  if (analysis_out_name && epd_mode) WriteEpdRecord(side);
+  ReportSearchEnd(board, side, elapsed, iteration_depth, search_stats.nodes, expected_move, iteration_score,
+                  root_moves[0].pv, root_moves[0].pv_length);
   printf("Time to analyse position : %g seconds\n", double(float(elapsed) / 100.0f));
   if (best_root_move == 0) printf("Problem : zero time !\n");
 }
@@ -199,11 +189,6 @@ void PrintThinkingLine() {
          search_stats.qnodes);
   for (int i = 0; i < root_moves[0].pv_length; i++) PrintMove(root_moves[0].pv[i]);
   printf("\n");
-  if (epd_mode || !analysis_out_name) return;
-  fprintf(analysis_out, "%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(),
-          search_stats.nodes, search_stats.qnodes);
-  for (int i = 0; i < root_moves[0].pv_length; i++) fputs(MoveToSan(root_moves[0].pv[i]), analysis_out);
-  fputs("\n", analysis_out);
 }
 
 Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
@@ -234,6 +219,8 @@ Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;
     PrintThinkingLine();
+    ReportIteration(iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes, search_stats.qnodes,
+                    root_moves[0].pv, root_moves[0].pv_length);
     if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;
   }
   FinishSearch(side);

@@ -7,10 +7,7 @@
 
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/repetition.h"
-
-constexpr int32_t SCORE_INFINITE = 327680;
-constexpr int32_t SCORE_MATE = 327670;  // mated at ply p scores -SCORE_MATE + 10 * p
-constexpr int32_t SCORE_MATE_BOUND = 320000;
+#include "search/score.h"
 
 constexpr int SEARCH_PLIES = 1024;
 constexpr int MOVE_STACK_SIZE = 128000;
