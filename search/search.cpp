@@ -163,12 +163,13 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   }
   search_stack[ply].repetition = 0;
   pv_length[ply] = 0;
-  if (board.white_piece_count + board.white_pawn_count + board.black_piece_count + board.black_pawn_count == 0)
-    return 0;
+  int32_t men_but_kings =
+      board.white_piece_count + board.white_pawn_count + board.black_piece_count + board.black_pawn_count;
+  if (men_but_kings == 0) return 0;
   bool in_check = IsAttacked(KingSquare(wtm), 1 - wtm);
   if (in_check) depth += 75;
   if (depth < 100 || ply >= LAST_SEARCH_PLY) return Quiesce(alpha, beta, ply, depth, wtm);
-  if (BitCount(board.all) <= 5) {
+  if (men_but_kings + 2 <= 5) {  // five men at most, kings included
     int32_t s;
     if (ProbeEgtb(wtm, &s)) {
       if (s <= -SCORE_MATE_BOUND) return s + 10 * ply;
