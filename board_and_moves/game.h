@@ -2,8 +2,7 @@
 // repetition table that game moves and the search's path share.
 #pragma once
 #include "board_and_moves/makemove.h"
-
-constexpr int MAX_GAME_PLIES = 1024;
+#include "board_and_moves/repetition.h"
 
 struct GameRecord {
   int32_t count;

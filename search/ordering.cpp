@@ -2,9 +2,82 @@
 
 #include <cstring>
 
-KillerSlot killers[1024];
+#include "board_and_moves/repetition.h"
+
+KillerSlot killers[MAX_KILLER_PLY];
 uint32_t history[2][4096];
 uint32_t counter_moves[2][7][4096];
 int32_t counter_move_depth[7][4096];
 
 void ClearHistory() { std::memset(history, 0, sizeof(history)); }
+
+Move GetKiller1(int32_t ply) { return killers[ply].count1 > 0 ? killers[ply].killer1 : 0; }
+
+Move GetKiller2(int32_t ply) { return killers[ply].count2 > 0 ? killers[ply].killer2 : 0; }
+
+void UpdateKillers(Move move, int32_t ply) {
+  if (move == 0) return;
+  KillerSlot& slot = killers[ply];
+  if (slot.count1 == 0) {
+    slot.killer1 = move;
+    slot.count1 = 1;
+  } else if (slot.killer1 == move) {
+    slot.count1++;
+  } else if (slot.killer2 == move && slot.count2 > 0) {
+    // the second killer has proved itself again: it moves up with the hits it earned there
+    KillerSlot swapped = {slot.killer2, slot.count2, slot.killer1, slot.count1};
+    slot = swapped;
+  } else {
+    slot.killer2 = slot.killer1;
+    slot.count2 = slot.count1;
+    slot.killer1 = move;
+    slot.count1 = 1;
+  }
+}
+
+void UpdateHistory(int side, int32_t depth, Move move) {
+  history[side][move & 4095] += uint32_t(depth) * uint32_t(depth);
+}
+
+void ScoreByHistory(const Move* first, const Move* end, int32_t* scores, int side) {
+  for (const Move* m = first; m < end; m++) *scores++ = int32_t(history[side][*m & 4095]);
+}
+
+void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth) {
+  int piece = MovePiece(previous);
+  int from_to = previous & 4095;
+  if (depth < counter_move_depth[piece][from_to]) return;
+  counter_move_depth[piece][from_to] = depth;
+  counter_moves[side][piece][from_to] = reply;
+}
+
+void PickBestMove(Move* first, Move* end, int32_t* scores) {
+  for (Move* m = first + 1; m < end; m++) {
+    int32_t* score = scores + (m - first);
+    if (*score > scores[0]) {
+      Move move = *m;
+      *m = *first;
+      *first = move;
+      int32_t s = *score;
+      *score = scores[0];
+      scores[0] = s;
+    }
+  }
+}
+
+void AgeHistory() {
+  int32_t largest = 0;
+  for (const auto& side : history)
+    for (uint32_t entry : side)
+      if (int32_t(entry) > largest) largest = int32_t(entry);
+  if (largest == 0) return;
+  for (auto& side : history)
+    for (uint32_t& entry : side) entry -= uint32_t(largest);
+}
+
+void PushRepetition() {
+  RepetitionList& list = repetition_table.lists[board.hashcode & 15];
+  list.keys[list.count++] = board.hashcode;
+}
+
+void PopRepetition() { repetition_table.lists[board.hashcode & 15].count--; }

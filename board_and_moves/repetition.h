@@ -1,0 +1,24 @@
+// The repetition table: the keys of the positions before every game move and of the
+// positions on the search's current path, spread over 16 lists by the low bits of the key.
+#pragma once
+#include "board_and_moves/makemove.h"
+
+constexpr int MAX_GAME_PLIES = 1024;
+
+// A list must hold the keys of a whole game and of the deepest search path on top, since
+// nothing stops every one of them falling into the same list.
+constexpr int REPETITION_KEYS = MAX_GAME_PLIES + MAX_PLY;
+
+struct RepetitionList {
+  int32_t count;
+  uint64_t keys[REPETITION_KEYS];  // in the order they were added; none read past count
+};
+
+struct RepetitionTable {
+  RepetitionList lists[16];  // the list of a position is hashcode & 15
+  void Clear();
+};
+
+extern RepetitionTable repetition_table;
+
+void ClearRepetitionTable();

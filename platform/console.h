@@ -1,0 +1,27 @@
+// Standard input without blocking: a terminal read key by key, a pipe read as far as it holds
+// bytes. The terminal is switched to single-key, unechoed reads and put back at exit.
+#pragma once
+#include <cstdint>
+
+// True when standard input is a terminal (a person types), false for a pipe or a file.
+bool StdinIsTerminal();
+
+// Puts the terminal of standard input into single-key mode (no line editing, no echo) and
+// throws away what was typed so far. The first call remembers the terminal's own mode, which
+// comes back at exit and when a hang-up or interrupt signal ends the program.
+void EnterKeyMode();
+void RestoreTerminal();
+
+// Bytes that standard input can hand over now without waiting: 0 when none, -1 when input has
+// ended (the writer closed the pipe, or the file is read to its end).
+int32_t StdinBytesWaiting();
+
+// True when a key (or the end of input) waits on the terminal.
+bool KeyWaiting();
+
+// One key from the terminal; the terminal's erase key comes back as backspace (8). -1 at the
+// end of input.
+int32_t ReadKey();
+
+// One byte of standard input, waiting for it when none is there; -1 at the end of input.
+int32_t ReadStdinByte();

@@ -1,0 +1,14 @@
+#include "platform/system.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+void SleepMs(int32_t milliseconds) {
+  timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+bool RemoveFile(const char* name) { return ::unlink(name) == 0; }

@@ -1,0 +1,7 @@
+#include "search/playstate.h"
+
+int32_t book_enabled = 0;
+int32_t analyze_mode = 0;
+int32_t depth_limit = 0;
+int32_t time_limit = 0;
+int32_t epd_mode = 0;

@@ -1,0 +1,11 @@
+// The play-state flags and limits that the root search reads. The front end sets them (the
+// commands and options that do so are its own); they live at the search's level because the
+// search may not reach up into the front end.
+#pragma once
+#include <cstdint>
+
+extern int32_t book_enabled;  // 1: the root search asks the opening book first
+extern int32_t analyze_mode;  // 1: analysis (or the EPD runner): a single reply is searched too
+extern int32_t depth_limit;   // the "sd" depth in plies, 0 = none; only values above 2 count
+extern int32_t time_limit;    // the "st" budget in centiseconds, 0 = none
+extern int32_t epd_mode;      // 1: the analysis report gets one EPD record per position

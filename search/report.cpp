@@ -1,0 +1,4 @@
+#include "search/report.h"
+
+FILE* analysis_out = nullptr;
+const char* analysis_out_name = nullptr;
