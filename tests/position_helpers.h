@@ -1,21 +1,14 @@
-// Small helpers for tests that set up positions: building the start-up tables once per test
-// binary, setting up a FEN with a chosen game length, and the colour-flipped mirror of a FEN.
+// Small helpers for tests that set up positions: setting up a FEN with a chosen game length,
+// and the colour-flipped mirror of a FEN.
 #pragma once
 #include <cctype>
 #include <string>
 
 #include "board_and_moves/game.h"
 #include "board_and_moves/setup.h"
-#include "board_and_moves/tables.h"
-
-// The tables are built once: a second InitTables would draw different hash keys.
-inline void EnsureTables() {
-  if (!set_mask[1]) InitTables();
-}
 
 // `plies` is the game record's length at set-up, which switches the opening terms on or off.
 inline void SetUpPosition(const std::string& fen, int plies = 0) {
-  EnsureTables();
   game_record.count = plies;
   SetBoard(board, fen.c_str());
 }
