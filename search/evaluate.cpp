@@ -66,10 +66,10 @@ inline int Distance(int a, int b) {
 
 inline bool HasFile(int32_t files, int file) { return file >= 0 && file < 8 && (files >> file & 1); }
 
-// Shelter of a king by the castling rights left (`both`, `king_side`, `queen_side` are the
-// side's bits): with both rights nothing, with one that wing's shelter wherever the king
-// stands; without rights the wing the king stands on, and a king on the d- or e-file also
-// pays for open files around it.
+// Shelter of a king by the castling rights left (`king_side` and `queen_side` are the side's
+// bits): with both rights nothing, with one that wing's shelter wherever the king stands;
+// without rights the wing the king stands on, and a king on the d- or e-file also pays for
+// open files around it.
 int32_t ShelterIndex(int king, int rights, int king_side, int queen_side, int32_t kingside_shelter,
                      int32_t queenside_shelter) {
   if (rights == (king_side | queen_side)) return 0;
@@ -107,7 +107,8 @@ inline int32_t RookFileBonus(int s, Bitboard own_pawns, Bitboard enemy_pawns) {
   return (enemy_pawns & file) ? 25 : 100;
 }
 
-// Rooks on the enemy's second rank: more when the enemy king is shut in behind them.
+// Rooks on the enemy's second rank; with the enemy king on its last rank the bonus falls with
+// each enemy pawn still on that second rank.
 inline int32_t SeventhRankBonus(int rooks, bool king_on_last_rank, Bitboard enemy_pawns_on_seventh) {
   if (!rooks) return 0;
   if (!king_on_last_rank) return rooks == 1 ? 250 : 300;
