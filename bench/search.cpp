@@ -13,7 +13,6 @@
 #include "board_and_moves/setup.h"
 #include "search/clock.h"
 #include "search/hash.h"
-#include "search/pawns.h"
 #include "search/playstate.h"
 #include "search/root.h"
 #include "search/stats.h"
@@ -100,10 +99,8 @@ int RunSearchBench(int argc, char** argv) {
   double seconds = 0;
   int n = 0;
   for (const char* fen : positions) {
-    SetBoard(board, fen);
+    SetBoard(board, fen);  // clears both hash tables and the history as well
     ClearRepetitionTable();
-    ClearHT();
-    ClearPawnHash();
     time_budget = 1000000000;
     auto start = std::chrono::steady_clock::now();
     Move best;
