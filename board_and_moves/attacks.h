@@ -1,7 +1,30 @@
 // Attack tests, the validity test of a move code, and the list of strictly legal moves.
 #pragma once
-#include "board_and_moves/position.h"
+#include "board_and_moves/tables.h"
 
 int IsAttacked(int square, int side);
 int IsMoveValid(Position& pos, Move move, int wtm);
 Move* GenerateLegalMoves(Position& pos, Move* list, int side);
+
+// GenerateLegalMoves writes at most this many moves, so a list of this size always suffices
+// (no position reached by play has more than 218 legal moves).
+constexpr int MAX_LEGAL_MOVES = 256;
+
+// The attack test of IsAttacked for a side known when compiling: pawns, knights, diagonal and
+// line sliders, king. Pins are not looked at; sliders stop at the first man of either colour.
+template <int side>
+inline bool AttackedBy(const Position& pos, int q) {
+  if constexpr (side) {
+    if (black_pawn_attacks[q] & pos.wPawns) return true;
+    if (knight_attacks[q] & pos.wKnights) return true;
+    if (BishopAttacks(q) & pos.bishops_queens & pos.white_pieces) return true;
+    if (RookAttacks(q) & pos.rooks_queens & pos.white_pieces) return true;
+    return king_attacks[q] & pos.wKing;
+  } else {
+    if (white_pawn_attacks[q] & pos.bPawns) return true;
+    if (knight_attacks[q] & pos.bKnights) return true;
+    if (BishopAttacks(q) & pos.bishops_queens & pos.black_pieces) return true;
+    if (RookAttacks(q) & pos.rooks_queens & pos.black_pieces) return true;
+    return king_attacks[q] & pos.bKing;
+  }
+}

@@ -19,3 +19,7 @@ extern int32_t ep_capture[1024];
 void SavePlyState(int ply);
 void MakeBoardMove(Position& pos, Move move, int ply, int wtm);
 void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm);
+
+// After "Captured king !" a White move prints the moves being searched at plies 0 to ply; the
+// search owns those moves and installs the printer. Unset, only the line end follows.
+extern void (*print_captured_king_path)(int ply);

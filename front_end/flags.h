@@ -1,0 +1,19 @@
+// The state of play the driver, the input poll, the engine's move and the EPD runner share:
+// what the engine is doing, whose move it is and the clocks. The flags and limits the root
+// search reads live with the search and are reached through this header too.
+#pragma once
+#include <cstdint>
+
+#include "search/playstate.h"
+
+extern int32_t searching;
+extern int32_t pondering;
+extern int32_t force_mode;
+extern int32_t ponder_enabled;
+extern int32_t engine_color;
+extern int32_t game_wtm;
+extern int32_t white_clock, black_clock;  // centiseconds
+extern int32_t base_time;                 // seconds
+extern int32_t increment;                 // seconds
+extern int32_t clock_increment;           // seconds
+extern int32_t edited_position;

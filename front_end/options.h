@@ -1,0 +1,28 @@
+// The start-up settings and the command-line parser that alone sets them. Text settings point
+// into the argument vector itself; null means none.
+#pragma once
+#include <cstdint>
+
+extern const char* epd_file_name;
+extern const char* out_file_name;
+extern int32_t xboard_mode;
+extern int32_t epd_analysis;
+extern int32_t max_time;  // centiseconds
+extern int32_t max_ply;
+extern const char* config_tag;
+extern int32_t hash_size;
+extern const char* pgn_source;
+extern const char* temp_file_name;
+extern int32_t build_book_mode;
+extern int32_t max_book_moves;
+extern const char* tb_dir;
+
+// Walks argv[1..argc-1]: every argument that starts with '-' selects the first option whose
+// text it contains, and an option with a value takes the next argument whatever it is.
+void ParseOptions(int argc, const char* const argv[]);
+
+// Signed decimal with leading blanks and sign, stopping at the first non-digit; no digits
+// gives 0 and a number beyond 32 bits gives the nearest 32-bit value.
+int32_t ReadInteger(const char* text);
+// Decimal seconds, a fraction allowed, as centiseconds truncated toward zero.
+int32_t ReadCentiseconds(const char* text);

@@ -1,0 +1,81 @@
+#include "front_end/startup.h"
+
+#include <cstdio>
+
+#include "board_and_moves/setup.h"
+#include "board_and_moves/tables.h"
+#include "front_end/flags.h"
+#include "front_end/options.h"
+#include "platform/system.h"
+#include "search/hash.h"
+
+namespace {
+
+// The book-building jobs always work with the smallest table.
+constexpr int32_t BOOK_BUILDING_HASH_SIZE = 17;
+
+// The tablebase access code is not in this build: no tables are opened, and the search finds
+// none to probe.
+void InitTablebasesNotBuiltYet(const char* /*directories*/) {}
+
+void ReportJobNotBuilt(const char* job) { printf("This build does not do %s yet\n", job); }
+
+void PrepareStreams() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  setvbuf(stdin, nullptr, _IONBF, 0);
+}
+
+void EchoArguments(int argc, const char* const argv[]) {
+  for (int i = 0; i < argc; i++) printf("%s\n", argv[i]);
+}
+
+}  // namespace
+
+Job SelectJob() {
+  if (build_book_mode == 1) return Job::BUILD_BOOK;
+  if (pgn_source) return Job::PGN_TO_TEMP_FILE;
+  if (epd_analysis == 1 && epd_file_name) return Job::ANALYSE_EPD;
+  if (xboard_mode == 1) return Job::XBOARD;
+  return Job::NONE;
+}
+
+void RunJob(Job job) {
+  switch (job) {
+    case Job::BUILD_BOOK:
+      InitHT(BOOK_BUILDING_HASH_SIZE);
+      InitTables();
+      ReportJobNotBuilt("book building from the temporary file (-buildbook)");
+      return;
+    case Job::PGN_TO_TEMP_FILE:
+      InitHT(BOOK_BUILDING_HASH_SIZE);
+      InitTables();
+      ReportJobNotBuilt("book building from PGN (-pgnsource)");
+      return;
+    case Job::ANALYSE_EPD:
+    case Job::XBOARD:
+    case Job::NONE:
+      InitHT(hash_size);
+      InitTables();
+      InitTablebasesNotBuiltYet(tb_dir);
+      break;
+  }
+  if (job == Job::ANALYSE_EPD) {
+    ReportJobNotBuilt("EPD analysis (-analyse)");
+  } else if (job == Job::XBOARD) {
+    SetStartPosition();
+    ReportJobNotBuilt("the xboard mode");
+  }
+}
+
+int StartProgram(int argc, const char* const argv[]) {
+  PrepareStreams();
+  RemoveFile("evaluate.debug");  // a stale trace; a failure does not matter
+  book_enabled = 1;
+  depth_limit = 0;
+  time_limit = 0;
+  epd_mode = 0;
+  EchoArguments(argc, argv);
+  ParseOptions(argc, argv);
+  RunJob(SelectJob());
+  return 0;
+}

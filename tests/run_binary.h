@@ -1,0 +1,39 @@
+// Runs a program the way a user or a chess interface would: given arguments, text piped into
+// its standard input, an optional working directory, and a time limit after which it is killed.
+#pragma once
+#include <string>
+#include <vector>
+
+struct BinaryRun {
+  std::vector<std::string> args;     // argv[1..]; argv[0] is the program path
+  std::string input;                 // written to standard input
+  bool close_input = true;           // false: standard input stays open (no end of input) until the end
+  std::string working_dir;           // empty: the caller's
+  double timeout_seconds = 20;
+  std::vector<std::string> env;      // "NAME=value" entries added to the caller's environment
+  unsigned long long address_space_limit = 0;  // bytes, 0 = none
+};
+
+struct BinaryResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // the status as the shell sees it (0..255); -1 when killed by a signal
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  bool timed_out = false;
+  std::string launch_error;  // non-empty when the program could not be started
+};
+
+BinaryResult RunBinary(const std::string& program, const BinaryRun& run);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// A fresh directory under the system's temporary folder, removed with all it holds at the end
+// of the scope: a working directory for a run that may write files.
+struct ScratchDir {
+  std::string path;
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};

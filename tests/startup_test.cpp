@@ -1,0 +1,173 @@
+// The program start driven as a user would: arguments and piped input in, standard output and
+// the exit code out.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/run_binary.h"
+
+namespace {
+
+const char* const XBOARD_NOT_BUILT = "This build does not do the xboard mode yet";
+const char* const EPD_NOT_BUILT = "This build does not do EPD analysis (-analyse) yet";
+const char* const PGN_NOT_BUILT = "This build does not do book building from PGN (-pgnsource) yet";
+const char* const BOOK_NOT_BUILT = "This build does not do book building from the temporary file (-buildbook) yet";
+
+struct StartRow {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;
+  std::vector<std::string> lines;   // expected after the echo, in this order (others may lie between)
+  std::vector<std::string> absent;  // texts that must not appear after the echo
+  int exit_code;
+};
+
+void PrintTo(const StartRow& row, std::ostream* os) { *os << row.what; }
+
+std::vector<std::string> FatalLines(int size) {
+  return {"hashsize : " + std::to_string(size), "Error in file hash in line 28 ", "Invalid hash table size"};
+}
+
+const std::vector<StartRow> start_rows = {
+    {"no arguments: xboard mode with the default table", {}, "", {"InitHT [18]", XBOARD_NOT_BUILT},
+     {"hashsize", "Unknown parameter"}, 0},
+    {"a later -xboard wins over -analyse", {"-analyse", "tests.epd", "-xboard"}, "", {"InitHT [18]", XBOARD_NOT_BUILT},
+     {EPD_NOT_BUILT}, 0},
+    {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "", {"InitHT [18]", EPD_NOT_BUILT},
+     {XBOARD_NOT_BUILT}, 0},
+    {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+    {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+    {"an unknown option is reported and the job still runs", {"-q", "-w"}, "",
+     {"Unknown parameter : -q", "Unknown parameter : -w", "InitHT [18]", XBOARD_NOT_BUILT}, {}, 0},
+    {"a value is taken whatever it looks like", {"-tag", "-x"}, "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+    {"a value that looks like an option is not acted on", {"-maxply", "-hashsize"}, "", {"InitHT [18]"},
+     {"hashsize :"}, 0},
+    {"-hashsize last still reports the size in force", {"-hashsize"}, "", {"hashsize : 18", "InitHT [18]"}, {}, 0},
+    {"-analyse last is ignored", {"-analyse"}, "", {XBOARD_NOT_BUILT}, {EPD_NOT_BUILT}, 0},
+    {"the smallest table", {"-hashsize", "17"}, "", {"hashsize : 17", "InitHT [17]", XBOARD_NOT_BUILT}, {}, 0},
+    {"the largest table", {"-hashsize", "25"}, "", {"hashsize : 25", "InitHT [25]", XBOARD_NOT_BUILT}, {}, 0},
+    {"a later -hashsize overwrites", {"-hashsize", "20", "-hashsize", "19"}, "",
+     {"hashsize : 20", "hashsize : 19", "InitHT [19]"}, {"InitHT [20]"}, 0},
+    {"a bare word is echoed and otherwise ignored", {"word"}, "", {"InitHT [18]", XBOARD_NOT_BUILT},
+     {"Unknown parameter"}, 0},
+    {"-buildbook wins over -pgnsource", {"-pgnsource", "games.pgn", "-buildbook"}, "", {"InitHT [17]", BOOK_NOT_BUILT},
+     {PGN_NOT_BUILT, XBOARD_NOT_BUILT}, 0},
+    {"-pgnsource wins over -analyse and keeps the smallest table",
+     {"-analyse", "tests.epd", "-pgnsource", "games.pgn", "-hashsize", "20"}, "",
+     {"hashsize : 20", "InitHT [17]", PGN_NOT_BUILT}, {EPD_NOT_BUILT, "InitHT [20]"}, 0},
+    {"book building ignores a bad table size", {"-buildbook", "-hashsize", "16"}, "", {"InitHT [17]", BOOK_NOT_BUILT},
+     {"Error in file"}, 0},
+    {"every known option with its value", {"-maxtime", "2.5", "-maxply", "4", "-outfile", "out.txt", "-tag", "t",
+                                           "-tempfile", "t.dat", "-max_book_moves", "8", "-epdmode", "-tbdir", "a;b"},
+     "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+    {"a table size below the range after one word", {"-hashsize", "16"}, "word\n", FatalLines(16), {"InitHT ["}, 255},
+    {"a table size above the range at end of input", {"-hashsize", "26"}, "", FatalLines(26), {"InitHT ["}, 255},
+    {"only blanks before end of input", {"-hashsize", "26"}, "  \n \n", FatalLines(26), {"InitHT ["}, 255},
+    {"a bad table size ends the EPD runner too", {"-analyse", "tests.epd", "-hashsize", "0"}, "quit\n", FatalLines(0),
+     {EPD_NOT_BUILT}, 255},
+};
+
+// Checks that `expected` appears in `lines` from `from` on, in order, each as a whole line.
+std::string MissingInOrder(const std::vector<std::string>& lines, size_t from, const std::vector<std::string>& expected) {
+  size_t at = from;
+  for (const std::string& want : expected) {
+    while (at < lines.size() && lines[at] != want) at++;
+    if (at == lines.size()) return want;
+    at++;
+  }
+  return "";
+}
+
+// One run of the binary a row, so that the runs go in parallel.
+class StartupRows : public testing::TestWithParam<StartRow> {};
+
+TEST_P(StartupRows, ArgumentsSelectTheJob) {
+  const StartRow& row = GetParam();
+  ScratchDir dir;
+  BinaryRun run;
+  run.args = row.args;
+  run.input = row.input;
+  run.working_dir = dir.path;
+  BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  ASSERT_EQ(result.launch_error, "");
+  ASSERT_FALSE(result.timed_out) << result.out;
+  EXPECT_EQ(result.exit_code, row.exit_code) << result.out << result.err;
+
+  // Every argument, the program name first, is echoed on a line of its own.
+  std::vector<std::string> lines = SplitLines(result.out);
+  std::vector<std::string> echo = {TOLVAR_BINARY};
+  echo.insert(echo.end(), row.args.begin(), row.args.end());
+  ASSERT_GE(lines.size(), echo.size()) << result.out;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(echo.size())), echo);
+
+  EXPECT_EQ(MissingInOrder(lines, echo.size(), row.lines), "") << result.out;
+  std::string after_echo;
+  for (size_t i = echo.size(); i < lines.size(); i++) after_echo += lines[i] + "\n";
+  for (const std::string& text : row.absent) EXPECT_EQ(after_echo.find(text), std::string::npos) << text;
+}
+
+std::string RowName(const testing::TestParamInfo<StartRow>& info) {
+  std::string name;
+  for (const char* c = info.param.what; *c; c++) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StartupRows, testing::ValuesIn(start_rows), RowName);
+
+TEST(Startup, FatalErrorWaitsForOneWord) {
+  struct Row {
+    const char* what;
+    std::string input;
+    bool ends;
+  };
+  const std::vector<Row> rows = {
+      {"only blanks so far: still waiting", " \n\n  ", false},
+      {"a word ended by a blank: done", "yes\n", true},
+      {"a word after blank lines: done", "\n\n  q ", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BinaryRun run;
+    run.args = {"-hashsize", "16"};
+    run.input = row.input;
+    run.close_input = false;
+    run.timeout_seconds = row.ends ? 20 : 3;  // long enough to reach the report on a busy machine
+    BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(result.timed_out, !row.ends);
+    EXPECT_NE(result.out.find("Invalid hash table size\n"), std::string::npos) << result.out;
+    if (row.ends) {
+      EXPECT_EQ(result.exit_code, 255);
+    }
+  }
+}
+
+TEST(Startup, StaleDebugFileIsDeleted) {
+  ScratchDir dir;
+  const std::filesystem::path debug_file = std::filesystem::path(dir.path) / "evaluate.debug";
+  std::ofstream(debug_file) << "old trace\n";
+  ASSERT_TRUE(std::filesystem::exists(debug_file));
+  BinaryRun run;
+  run.working_dir = dir.path;
+  BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_FALSE(std::filesystem::exists(debug_file));
+}
+
+// A table the machine cannot give ends the program with a message instead of a crash later.
+TEST(Startup, TableThatCannotBeAllocatedEndsTheProgram) {
+  BinaryRun run;
+  run.args = {"-hashsize", "25"};
+#if defined(__SANITIZE_ADDRESS__)
+  run.env = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"};
+#else
+  run.address_space_limit = 256ull << 20;
+#endif
+  BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(result.exit_code, 255) << result.out << result.err;
+  std::vector<std::string> lines = SplitLines(result.out);
+  EXPECT_EQ(MissingInOrder(lines, 0, {"InitHT [25]", "Not enough memory for the hash table"}), "") << result.out;
+}
+
+}  // namespace
