@@ -82,13 +82,14 @@ Move* Evasions(Position& pos, Move* list) {
   Bitboard targets = 0;
   const int c1 = FirstOne(checkers);
   d1 = CheckLine(pos, c1, king);
-  if (BitCount(checkers) == 1) {
+  const bool single_check = checkers && !(checkers & (checkers - 1));
+  if (single_check) {
     targets = Between(c1, king, d1) | set_mask[c1] | OwnKing(pos, !side);
   } else {
     d2 = CheckLine(pos, FirstOne(checkers & (checkers - 1)), king);
   }
   list = KingSteps<side>(pos, list, king, d1, d2);
-  if (BitCount(checkers) != 1) return list;
+  if (!single_check) return list;
 
   list = PieceEvasions<side, KNIGHT>(pos, list, PieceBoard(pos, side, KNIGHT), targets);
   list = PieceEvasions<side, BISHOP>(pos, list, PieceBoard(pos, side, BISHOP), targets);

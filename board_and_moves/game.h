@@ -1,5 +1,5 @@
-// The game being played: its moves, the key before each, how to take each back, and the
-// repetition table that game moves and the search's path share.
+// The game being played: its moves, the key before each and how to take each back. Every
+// game move also puts its key on the repetition table, steps hash_age and ages the history.
 #pragma once
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/repetition.h"
@@ -13,3 +13,14 @@ struct GameRecord {
 };
 
 extern GameRecord game_record;
+
+// The state before each game ply's move: every ply the record holds can be taken back.
+extern PlyState undo_states[MAX_GAME_PLIES];
+
+void MakeMove(GameRecord& record, int from, int to, int promotion);
+void MakeMoveCode(GameRecord& record, Move move);
+void UndoMove(GameRecord& record);
+void UndoGameMove();
+void RestoreUndoState(int ply);
+void InitGameRecord(GameRecord& record, int side);
+void ResetGameRecord(int side);

@@ -148,13 +148,15 @@ void Make(Position& pos, Move move, int ply) {
   if (piece == BISHOP || piece == QUEEN) pos.bishops_queens ^= path;
   switch (piece) {
     case PAWN:
-      if (to - from == 16 * s) {
-        pos.ep_square = from + 8 * s;
-      } else if (promotion) {
+      // The promotion is looked at first: a two-square step that the validity test lets
+      // through from the sixth rank lands on the last one.
+      if (promotion) {
         pos.sq[to] = s * promotion;
         PieceBoard(pos, c, PAWN) &= ~set_mask[to];
         PieceBoard(pos, c, promotion) |= set_mask[to];
         SliderBoardsAdd(pos, promotion, set_mask[to]);
+      } else if (to - from == 16 * s) {
+        pos.ep_square = from + 8 * s;
       }
       break;
     case ROOK:

@@ -5,8 +5,10 @@
 #include "board_and_moves/setup.h"
 #include "board_and_moves/tables.h"
 #include "front_end/flags.h"
+#include "front_end/input.h"
 #include "front_end/options.h"
 #include "platform/system.h"
+#include "search/clock.h"
 #include "search/hash.h"
 
 namespace {
@@ -70,6 +72,7 @@ void RunJob(Job job) {
 int StartProgram(int argc, const char* const argv[]) {
   PrepareStreams();
   RemoveFile("evaluate.debug");  // a stale trace; a failure does not matter
+  input_poll_hook = CheckInput;   // every search reads input at its budget checks
   book_enabled = 1;
   depth_limit = 0;
   time_limit = 0;

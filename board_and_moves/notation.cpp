@@ -1,0 +1,224 @@
+#include "board_and_moves/notation.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board_and_moves/attacks.h"
+#include "board_and_moves/boardtext.h"
+#include "board_and_moves/makemove.h"
+#include "board_and_moves/movegen.h"
+
+namespace {
+
+Move test_move_list[512];
+Move test_legal_list[512];
+Move mate_test_list[256];
+char san_text[32];
+char san_check_text[32];
+
+const char piece_letter[7] = {0, 0, 'N', 'B', 'R', 'Q', 'K'};
+const char captured_letter[7] = {0, 'p', 'N', 'B', 'R', 'Q', 'K'};
+
+// Reading stops at the terminator: a character past the end of the text counts as zero.
+struct Text {
+  const char* s;
+  size_t length;
+  char operator[](size_t i) const { return i < length ? s[i] : 0; }
+};
+
+// No check of the characters: a square off the board simply matches no move.
+int SquareOf(char file, char rank) { return (rank - '1') * 8 + (file - 'a'); }
+
+bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
+bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+
+int KindOfLetter(char c) {
+  switch (c) {
+    case 'B': return BISHOP;
+    case 'K': case 'O': case 'o': return KING;
+    case 'N': return KNIGHT;
+    case 'Q': return QUEEN;
+    case 'R': return ROOK;
+    default: return IsFileLetter(c) ? PAWN : 0;
+  }
+}
+
+bool IsGameResult(const char* text) {
+  return strstr(text, "1-0") || strstr(text, "0-1") || strstr(text, "1/2-1/2");
+}
+
+bool EqualsIgnoringCase(const char* text, const char* lower) {
+  for (; *text && *lower; text++, lower++) {
+    char c = *text >= 'A' && *text <= 'Z' ? char(*text - 'A' + 'a') : *text;
+    if (c != *lower) return false;
+  }
+  return *text == *lower;
+}
+
+// The side's pseudo-legal moves, captures first, closed with a 0.
+Move* GenerateTestMoves(int side) {
+  Move* end = GenerateNonCaptures(board, GenerateCaptures(board, test_move_list, side), side);
+  *end = 0;
+  return end;
+}
+
+// The legal moves of one kind, in generation order, closed with a 0.
+Move* CollectLegalMoves(const Move* end, int side, int kind) {
+  SavePlyState(0);
+  Move* legal = test_legal_list;
+  for (const Move* m = test_move_list; m < end; m++) {
+    if (MovePiece(*m) != kind) continue;
+    MakeBoardMove(board, *m, 0, side);
+    int king = side ? board.white_king_sq : board.black_king_sq;
+    if (!IsAttacked(king, 1 - side)) *legal++ = *m;
+    UnmakeBoardMove(board, *m, 0, side);
+  }
+  *legal = 0;
+  return legal;
+}
+
+Move ReadPawnMove(const Text& text, const Move* end) {
+  int file = text[0] - 'a';
+  char c1 = text[1];
+  if (IsRankDigit(c1)) return FindMove(test_legal_list, end, -1, SquareOf(text[0], c1), PAWN);
+  if (c1 == 'x') return FindMoveFile(test_legal_list, end, file, SquareOf(text[2], text[3]), PAWN);
+  return FindMoveFile(test_legal_list, end, file, SquareOf(text[1], text[2]), PAWN);
+}
+
+Move ReadPieceMove(const Text& text, const Move* end, int kind) {
+  size_t i = text[1] == 'x' ? 2 : 1;
+  char d1 = text[i], d2 = text[i + 1];
+  if (d2 == 'x') {
+    int to = SquareOf(text[i + 2], text[i + 3]);
+    if (IsRankDigit(d1)) return FindMoveRank(test_legal_list, end, d1 - '1', to, kind);
+    return FindMoveFile(test_legal_list, end, d1 - 'a', to, kind);
+  }
+  if (IsRankDigit(d1)) return FindMoveRank(test_legal_list, end, d1 - '1', SquareOf(d2, text[i + 2]), kind);
+  if (!IsFileLetter(d2)) return FindMove(test_legal_list, end, -1, SquareOf(d1, d2), kind);
+  return FindMoveFile(test_legal_list, end, d1 - 'a', SquareOf(d2, text[i + 2]), kind);
+}
+
+int AnyStart(Move) { return -1; }
+int FromSquareOf(Move m) { return MoveFrom(m); }
+int FromFileOf(Move m) { return File(MoveFrom(m)); }
+int FromRankOf(Move m) { return Rank(MoveFrom(m)); }
+
+// The Find move family: the first move with this destination and piece whose from-square,
+// file or rank (as `part` reads it) is `from`.
+Move FindFirst(const Move* first, const Move* end, int from, int to, int piece, int (*part)(Move),
+               const char* message) {
+  for (const Move* m = first; m < end; m++)
+    if (MoveTo(*m) == to && MovePiece(*m) == piece && part(*m) == from) return *m;
+  PrintBoard(board);
+  printf("%s%d\n%d\n%d\n", message, from, to, piece);
+  PrintMoveList(first);
+  printf("\n");
+  return 0;
+}
+
+// The SAN body without blank or mark; false when the code names no man or no promotion
+// piece, and the text is then the failure text.
+bool WriteSan(Move move, char* start) {
+  char* out = start;
+  int piece = MovePiece(move), promotion = MovePromotion(move);
+  bool capture = MoveCaptured(move) != 0;
+  if (piece < PAWN || piece > KING) {
+    strcpy(start, "wrong piece type");
+    return false;
+  }
+  if (piece == PAWN) {
+    if (capture) {
+      *out++ = char('a' + File(MoveFrom(move)));
+      *out++ = 'x';
+    }
+  } else {
+    *out++ = piece_letter[piece];
+    if (capture) *out++ = 'x';
+  }
+  *out++ = char('a' + File(MoveTo(move)));
+  *out++ = char('1' + Rank(MoveTo(move)));
+  if (promotion != 0) {
+    if (promotion < KNIGHT || promotion > QUEEN) {
+      strcpy(start, "wrong piece type to promote to");
+      return false;
+    }
+    *out++ = piece_letter[promotion];
+  }
+  *out = 0;
+  return true;
+}
+
+}  // namespace
+
+Move FindMove(const Move* first, const Move* end, int from, int to, int piece) {
+  return FindFirst(first, end, from, to, piece, from == -1 ? AnyStart : FromSquareOf, "Find move : can't find ");
+}
+
+Move FindMoveFile(const Move* first, const Move* end, int file, int to, int piece) {
+  return FindFirst(first, end, file, to, piece, FromFileOf, "Find move file : can't find ");
+}
+
+Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piece) {
+  return FindFirst(first, end, rank, to, piece, FromRankOf, "Find move rank : can't find ");
+}
+
+Move TestMove(const char* text, int side) {
+  printf("Test move : [%s]\n", text);
+  Move* generated = GenerateTestMoves(side);
+  int kind = KindOfLetter(text[0]);
+  if (kind == 0) {
+    if (!IsGameResult(text)) printf("move %s is not valid\n", text);
+    return 0;
+  }
+  Move* end = CollectLegalMoves(generated, side, kind);
+  if (text[0] == 'O' || text[0] == 'o') {
+    int home = side ? E1 : E8;
+    if (EqualsIgnoringCase(text, "o-o-o")) return FindMove(test_legal_list, end, home, home - 2, KING);
+    if (EqualsIgnoringCase(text, "o-o")) return FindMove(test_legal_list, end, home, home + 2, KING);
+  }
+  Text t = {text, strlen(text)};
+  return kind == PAWN ? ReadPawnMove(t, end) : ReadPieceMove(t, end, kind);
+}
+
+const char* MoveToSan(Move move) {
+  if (WriteSan(move, san_text)) strcat(san_text, " ");
+  return san_text;
+}
+
+const char* MoveToSanCheck(Move move, int side) {
+  if (!WriteSan(move, san_check_text)) return san_check_text;
+  int king = side ? board.white_king_sq : board.black_king_sq;
+  if (IsAttacked(king, 1 - side))
+    strcat(san_check_text, GenerateLegalMoves(board, mate_test_list, side) == mate_test_list ? "#" : "+");
+  strcat(san_check_text, " ");
+  return san_check_text;
+}
+
+void PrintMove(Move move) {
+  int piece = MovePiece(move), captured = MoveCaptured(move), promotion = MovePromotion(move);
+  if (piece == PAWN) {
+    if (captured) printf("%cx", 'a' + File(MoveFrom(move)));
+  } else {
+    if (piece >= KNIGHT && piece <= KING)
+      printf("%c", piece_letter[piece]);
+    else
+      printf("wrong piece type");
+    if (captured) printf("x");
+  }
+  printf("%c%c", 'a' + File(MoveTo(move)), '1' + Rank(MoveTo(move)));
+  if (promotion >= KNIGHT && promotion <= QUEEN)
+    printf("%c", piece_letter[promotion]);
+  else if (promotion)
+    printf("wrong piece type to promote to");
+  if (captured) {
+    if (captured <= KING)
+      printf("(%c)", captured_letter[captured]);
+    else
+      printf("(wrong piece type)");
+  }
+  printf(" ");
+}
+
+void PrintMoveList(const Move* list) {
+  for (; *list; list++) PrintMove(*list);
+}

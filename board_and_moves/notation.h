@@ -1,0 +1,15 @@
+// Moves as text: SAN read for a side (TestMove and the Find move family that picks a move out
+// of a list), a reduced SAN written with and without check mark, and the debug notation of
+// PrintMove. The SAN texts live in static buffers that the next call overwrites.
+#pragma once
+#include "board_and_moves/position.h"
+
+Move TestMove(const char* text, int side);
+Move FindMove(const Move* first, const Move* end, int from, int to, int piece);
+Move FindMoveFile(const Move* first, const Move* end, int file, int to, int piece);
+Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piece);
+
+const char* MoveToSan(Move move);
+const char* MoveToSanCheck(Move move, int side);
+void PrintMove(Move move);
+void PrintMoveList(const Move* list);

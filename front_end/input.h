@@ -1,0 +1,40 @@
+// Input from the chess interface: the non-blocking poll that assembles lines, the words acted
+// on the moment they arrive (also in the middle of a search), and the queue of the other lines
+// for the main loop. The poll never blocks, except inside the help and about pages.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t QUEUE_LINES = 60;
+constexpr int32_t LINE_BYTES = 256;  // 255 characters and the terminator
+
+struct CommandQueue {
+  char lines[QUEUE_LINES][LINE_BYTES];  // oldest first
+  int32_t count;
+};
+
+extern CommandQueue command_queue;
+extern char input_line[LINE_BYTES];  // the line being assembled, kept between polls
+extern int32_t input_length;
+extern int32_t input_is_pipe;  // 1: standard input is a pipe (or a file), 0: a terminal
+
+// The status line answered to "." while the engine thinks; the xboard driver installs it.
+extern void (*search_status_printer)();
+
+// Reads what waits on standard input without blocking and hands each finished line to
+// AddToQueue. End of input ends the program as "quit" does: the interface is gone.
+void CheckInput();
+
+// Echoes the finished line in `input_line`, acts on the immediate words and queues the rest.
+void AddToQueue();
+
+// Drops the front line of the queue; the queue must hold one.
+void PopQueueLine();
+
+// The version page; decides whether standard input is a terminal or a pipe.
+void PrintBanner();
+
+// Reads and throws away standard input up to the next line feed (or its end).
+void SkipLine();
+
+// Characters 1 and 3 a file letter, 2 and 4 a rank digit: e2e4, e7e8q and the like.
+bool IsCoordinateMove(const char* line);
