@@ -2,9 +2,10 @@
 // scratch directory, with the report, "notfound.epd" and standard output read back line by line.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,10 +62,28 @@ Analysis Analyse(const std::string& suite, std::vector<std::string> options, dou
   return a;
 }
 
-std::string Exact(const std::string& text) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
+// A pattern is literal text with three kinds of field: "{n}" a signed integer, "{f}" a number
+// as %g writes it, "{moves}" any number of moves, each followed by a blank.
+bool Matches(const char* text, const char* pattern) {
+  if (*pattern == 0) return *text == 0;
+  auto field = [&](const char* name) { return std::strncmp(pattern, name, std::strlen(name)) == 0; };
+  if (field("{n}") || field("{f}")) {
+    const char* allowed = field("{n}") ? "-0123456789" : "-+.0123456789e";
+    size_t length = std::strspn(text, allowed);
+    for (size_t n = length; n > 0; n--)
+      if (Matches(text + n, pattern + 3)) return true;
+    return false;
+  }
+  if (field("{moves}")) {
+    for (const char* t = text;; t++) {
+      if (Matches(t, pattern + 7)) return true;
+      if (*t == 0 || *t == '\t') return false;
+    }
+  }
+  return *text == *pattern && Matches(text + 1, pattern + 1);
 }
+
+bool Matches(const std::string& text, const std::string& pattern) { return Matches(text.c_str(), pattern.c_str()); }
 
 // The first four fields as the engine writes them back, and its diagram, from the test's own
 // set-up of the same text.
@@ -78,8 +97,6 @@ std::vector<std::string> DiagramLines(const std::string& fen) {
   return SplitLines(BoardDiagram(board));
 }
 
-const char* const kNumber = R"(-?\d+)";
-const char* const kFloat = R"(-?[0-9.]+(e[-+]\d+)?)";
 
 std::string Percentage(int32_t total, int32_t part) {
   char text[64];
@@ -95,24 +112,27 @@ size_t ExpectPositionBlock(const std::vector<std::string>& r, size_t i, const st
   EXPECT_EQ(r.at(i++), "Analysing position : " + line);
   EXPECT_EQ(r.at(i++), EpdText(fen));
   for (const std::string& diagram_line : DiagramLines(fen)) EXPECT_EQ(r.at(i++), diagram_line);
-  static const std::regex iteration(R"((\d+)\.\t(-?\d+)\t(\d+)\t(\d+)\t(\d+)\t(\S+ )*)");
-  std::smatch m;
   int iterations = 0;
+  int depth = 0, score, seconds, moves_at = 0;
   int64_t last_nodes = 0, last_qnodes = 0;
-  while (i < r.size() && std::regex_match(r[i], m, iteration)) {
-    EXPECT_EQ(std::stoi(m[1]), iterations + 2);
-    last_nodes = std::stoll(m[4]);
-    last_qnodes = std::stoll(m[5]);
+  while (i < r.size() && std::sscanf(r[i].c_str(), "%d.\t%d\t%d\t%" SCNd64 "\t%" SCNd64 "\t%n", &depth, &score, &seconds,
+                                     &last_nodes, &last_qnodes, &moves_at) == 5 && moves_at > 0) {
+    EXPECT_EQ(depth, iterations + 2);
+    EXPECT_TRUE(Matches(r[i].substr(moves_at), "{moves}")) << r[i];
     iterations++;
     i++;
+    moves_at = 0;
   }
   EXPECT_GE(iterations, 1) << "at report line " << i << ": " << r.at(i);
   nodes += last_nodes;
   qnodes += last_qnodes;
-  EXPECT_TRUE(std::regex_match(r.at(i++), std::regex("Time to analyse position : " + std::string(kFloat) + " seconds")));
-  if (!verdict.empty()) EXPECT_EQ(r.at(i++), verdict);
-  EXPECT_TRUE(std::regex_match(r.at(i++), std::regex(R"(pawn hashtable full : (\d+) \()" + std::string(kFloat) + "%\\)")))
-      << r.at(i - 1);
+  EXPECT_TRUE(Matches(r.at(i++), "Time to analyse position : {f} seconds")) << r.at(i - 1);
+  if (!verdict.empty()) {
+    EXPECT_EQ(r.at(i++), verdict);
+  }
+  int used = -1;
+  EXPECT_EQ(std::sscanf(r.at(i).c_str(), "pawn hashtable full : %d", &used), 1);
+  EXPECT_EQ(r.at(i++), "pawn hashtable full : " + std::to_string(used) + Percentage(262144, used));
   return i;
 }
 
@@ -130,9 +150,12 @@ void ExpectResults(const std::vector<std::string>& r, size_t i, int positions, i
   EXPECT_EQ(r[i + 4], "nodes  = " + std::to_string(nodes) + Percentage(all, static_cast<int32_t>(nodes)));
   EXPECT_EQ(r[i + 5], "qnodes = " + std::to_string(qnodes) + Percentage(all, static_cast<int32_t>(qnodes)));
   EXPECT_EQ(r[i + 6], "positiones searched = " + std::to_string(positions));
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(r[i + 7], m, std::regex("time taken = (" + std::string(kFloat) + ") seconds")));
-  int32_t time_cs = static_cast<int32_t>(std::stod(m[1]) * 100 + 0.5);
+  float seconds = -1;
+  ASSERT_EQ(std::sscanf(r[i + 7].c_str(), "time taken = %f seconds", &seconds), 1) << r[i + 7];
+  int32_t time_cs = static_cast<int32_t>(seconds * 100 + 0.5f);
+  char time_line[64];
+  snprintf(time_line, sizeof time_line, "time taken = %g seconds", static_cast<float>(time_cs) / 100);
+  EXPECT_EQ(r[i + 7], time_line);
   EXPECT_EQ(r[i + 8], "best moves identified = " + std::to_string(identified));
   EXPECT_EQ(r[i + 9], "  of which were not recognized = " + std::to_string(not_recognized));
   EXPECT_EQ(r[i + 10], "  from the rest, best moves found = " + std::to_string(found) +
@@ -141,16 +164,17 @@ void ExpectResults(const std::vector<std::string>& r, size_t i, int positions, i
   snprintf(nps, sizeof nps, "average nps = %g",
            time_cs == 0 ? 0.0f : static_cast<float>(all) / (static_cast<float>(time_cs) / 100));
   EXPECT_EQ(r[i + 11], nps);
-  ASSERT_TRUE(std::regex_match(r[i + 12], m, std::regex(R"(hash probes = (\d+))")));
-  int32_t probes = std::stoi(m[1]);
-  ASSERT_TRUE(std::regex_match(r[i + 13], m, std::regex(R"(hash hits = (\d+) .*)")));
-  EXPECT_EQ(r[i + 13], "hash hits = " + std::string(m[1]) + Percentage(probes, std::stoi(m[1])));
-  EXPECT_LE(std::stoi(m[1]), probes);
-  EXPECT_TRUE(std::regex_match(r[i + 14], std::regex(R"(pawn hash replaced = \d+ \()" + std::string(kFloat) + "%\\)")));
-  ASSERT_TRUE(std::regex_match(r[i + 15], m, std::regex(R"(pawn scores found : (\d+))")));
-  int32_t scores_found = std::stoi(m[1]);
-  ASSERT_TRUE(std::regex_match(r[i + 16], m, std::regex(R"(pawn scores computed : (\d+) .*)")));
-  int32_t computed = std::stoi(m[1]);
+  int probes = -1, hits = -1, replaced = -1, scores_found = -1, computed = -1;
+  ASSERT_EQ(std::sscanf(r[i + 12].c_str(), "hash probes = %d", &probes), 1);
+  EXPECT_EQ(r[i + 12], "hash probes = " + std::to_string(probes));
+  ASSERT_EQ(std::sscanf(r[i + 13].c_str(), "hash hits = %d", &hits), 1);
+  EXPECT_EQ(r[i + 13], "hash hits = " + std::to_string(hits) + Percentage(probes, hits));
+  EXPECT_LE(hits, probes);
+  ASSERT_EQ(std::sscanf(r[i + 14].c_str(), "pawn hash replaced = %d", &replaced), 1);
+  EXPECT_TRUE(Matches(r[i + 14], "pawn hash replaced = {n} ({f}%)")) << r[i + 14];
+  ASSERT_EQ(std::sscanf(r[i + 15].c_str(), "pawn scores found : %d", &scores_found), 1);
+  EXPECT_EQ(r[i + 15], "pawn scores found : " + std::to_string(scores_found));
+  ASSERT_EQ(std::sscanf(r[i + 16].c_str(), "pawn scores computed : %d", &computed), 1);
   EXPECT_EQ(r[i + 16], "pawn scores computed : " + std::to_string(computed) + Percentage(scores_found + computed, computed));
 }
 
@@ -265,25 +289,23 @@ TEST(EpdRunner, ShortLineEndsTheRun) {
 TEST(EpdRunner, ExpectedMoveTextEndsAtSemicolonOrLineEnd) {
   struct Row {
     std::string suite;
-    std::vector<std::string> stdout_lines;  // from the "Best move converted " line on
+    std::string stdout_text;  // from "Best move converted " to the end of the move reader's echo
   };
   const std::string long_text = "Ra8" + std::string(300, '!');
   const std::vector<Row> rows = {
-      {kBackRank + " bm Ra8; id \"semicolon\";\n", {"Best move converted Ra8", "Test move : [Ra8]"}},
-      {kBackRank + " bm Ra8\n", {"Best move converted Ra8", "", "Test move : [Ra8", "]"}},
-      {kBackRank + " bm Ra8", {"Best move converted Ra8", "Test move : [Ra8]"}},
+      {kBackRank + " bm Ra8; id \"semicolon\";\n", "Best move converted Ra8\nTest move : [Ra8]\n"},
+      {kBackRank + " bm Ra8\n", "Best move converted Ra8\n\nTest move : [Ra8\n]\n"},
+      {kBackRank + " bm Ra8", "Best move converted Ra8\nTest move : [Ra8]\n"},
       {kBackRank + " bm " + long_text + "\n",
-       {"Best move converted " + long_text.substr(0, 127), "Test move : [" + long_text.substr(0, 127) + "]"}},
+       "Best move converted " + long_text.substr(0, 127) + "\nTest move : [" + long_text.substr(0, 127) + "]\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.suite);
     Analysis a = Analyse(row.suite, {"-maxply", "3", "-outfile", "report.txt"});
     ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
-    std::vector<std::string> out = SplitLines(a.run.out);
-    size_t at = 0;
-    while (at < out.size() && out[at].rfind("Best move converted ", 0) != 0) at++;
-    ASSERT_LE(at + row.stdout_lines.size(), out.size()) << a.run.out;
-    for (size_t k = 0; k < row.stdout_lines.size(); k++) EXPECT_EQ(out[at + k], row.stdout_lines[k]);
+    size_t at = a.run.out.find("Best move converted ");
+    ASSERT_NE(at, std::string::npos) << a.run.out;
+    EXPECT_EQ(a.run.out.substr(at, row.stdout_text.size()), row.stdout_text);
     EXPECT_NE(a.report_text.find("  from the rest, best moves found = 1 (100%)\n"), std::string::npos);
   }
 }
@@ -305,12 +327,12 @@ TEST(EpdRunner, EpdModeWritesOneRecordPerPosition) {
   Analysis a = Analyse(found + kNoBm, {"-maxply", "4", "-outfile", "report.txt", "-epdmode"});
   ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
   ASSERT_EQ(a.report.size(), 2u) << a.report_text;
-  EXPECT_TRUE(std::regex_match(a.report[0], std::regex(Exact(EpdText(kBackRank)) +
-                                                        R"( acd \d+; acn \d+; acs \d+; bm Ra8 ; ce 32766; pv Ra8# ;)")))
+  EXPECT_TRUE(Matches(a.report[0], EpdText(kBackRank) + " acd {n}; acn {n}; acs {n}; bm Ra8 ; ce 32766; pv Ra8# ;"))
       << a.report[0];
-  EXPECT_TRUE(std::regex_match(a.report[1], std::regex(Exact(EpdText("4k3/8/8/8/8/8/8/4K2R w K -")) +
-                                                        R"( acd \d+; acn \d+; acs \d+; ce -?\d+; pv (\S+[+#]? )+;)")))
+  EXPECT_TRUE(Matches(a.report[1], EpdText("4k3/8/8/8/8/8/8/4K2R w K -") +
+                                       " acd {n}; acn {n}; acs {n}; ce {n}; pv {moves};"))
       << a.report[1];
+  EXPECT_EQ(a.report[1].find("; pv ;"), std::string::npos) << "the best line is never empty here";
 }
 
 TEST(EpdRunner, FilesThatCannotBeOpened) {
