@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -356,6 +357,58 @@ TEST(EpdRunner, FilesThatCannotBeOpened) {
             std::string::npos)
       << a.run.out;
   EXPECT_EQ(a.notfound, kMissed);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  return lines;
+}
+
+int CountAfter(const std::string& text, const std::string& label) {
+  size_t at = text.find("\n" + label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1 + label.size());
+}
+
+// The published mate suites at a small depth: all mates in 2 need three plies and mates in 3
+// five, within reach of the iterations below -maxply. A handful of positions have a second
+// mating first move the suite does not name, or a quiet first move that the null move hides
+// at these depths, so the bar leaves room for a few.
+TEST(EpdRunner, SolvesTheMateSuites) {
+  struct Row {
+    std::string file, max_ply;
+    int positions, min_found;
+  };
+  const std::vector<Row> rows = {
+      {"mate2.epd", "6", 166, 164},
+      {"mate3.epd", "7", 375, 360},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string suite = ReadFile(std::string(TOLVAR_DATA_DIR) + "/" + row.file);
+    ASSERT_EQ(LinesOf(suite).size(), static_cast<size_t>(row.positions));
+    Analysis a = Analyse(suite, {"-maxply", row.max_ply, "-maxtime", "10", "-outfile", "report.txt"}, 120);
+    ASSERT_EQ(a.run.exit_code, 0);
+    EXPECT_EQ(CountAfter(a.report_text, "positiones searched = "), row.positions);
+    EXPECT_EQ(CountAfter(a.report_text, "best moves identified = "), row.positions);
+    EXPECT_EQ(CountAfter(a.report_text, "  of which were not recognized = "), 0);
+    int found = CountAfter(a.report_text, "  from the rest, best moves found = ");
+    EXPECT_GE(found, row.min_found);
+    // Every missed line is copied as it stands in the suite, in the suite's order.
+    std::vector<std::string> missed = LinesOf(a.notfound);
+    EXPECT_EQ(static_cast<int>(missed.size()), row.positions - found);
+    size_t from = 0;
+    for (const std::string& line : missed) {
+      size_t at = suite.find(line, from);
+      EXPECT_NE(at, std::string::npos) << line;
+      if (at != std::string::npos) from = at + line.size();
+    }
+  }
 }
 
 }  // namespace
