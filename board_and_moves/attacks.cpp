@@ -84,8 +84,6 @@ Move* LegalMoves(Position& pos, Move* out) {
 
 }  // namespace
 
-int IsAttacked(int square, int side) { return side ? AttackedBy<1>(board, square) : AttackedBy<0>(board, square); }
-
 int IsMoveValid(Position& pos, Move move, int wtm) { return wtm ? MoveValid<1>(pos, move) : MoveValid<0>(pos, move); }
 
 Move* GenerateLegalMoves(Position& pos, Move* list, int side) {

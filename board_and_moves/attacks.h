@@ -2,7 +2,6 @@
 #pragma once
 #include "board_and_moves/tables.h"
 
-int IsAttacked(int square, int side);
 int IsMoveValid(Position& pos, Move move, int wtm);
 Move* GenerateLegalMoves(Position& pos, Move* list, int side);
 
@@ -28,3 +27,6 @@ inline bool AttackedBy(const Position& pos, int q) {
     return king_attacks[q] & pos.bKing;
   }
 }
+
+// Is the square attacked by the side (1 White, 0 Black)? Inline: the search asks it at every node.
+inline int IsAttacked(int square, int side) { return side ? AttackedBy<1>(board, square) : AttackedBy<0>(board, square); }

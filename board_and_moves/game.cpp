@@ -10,7 +10,7 @@ PlyState undo_states[MAX_GAME_PLIES];
 
 namespace {
 
-Move game_move_list[1024];
+Move game_move_list[MAX_PSEUDO_MOVES];
 
 bool RecordIsFull(const GameRecord& record) {
   if (record.count < MAX_GAME_PLIES) return false;

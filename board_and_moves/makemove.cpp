@@ -20,21 +20,6 @@ void SavePlyState(int ply) {
 
 namespace {
 
-// Squares of castling for a colour: the king's home and the rook's corner and landing squares.
-struct CastlingSquares {
-  int king_from, rook_from, rook_to;
-};
-
-// A king move from home two files sideways is castling; returns the rook's squares through *rook.
-template <int c>
-inline bool IsCastling(int piece, int from, int to, CastlingSquares* rook) {
-  constexpr int home = c ? E1 : E8;
-  if (piece != KING || from != home || (to != home + 2 && to != home - 2)) return false;
-  rook->rook_from = to > from ? home + 3 : home - 4;
-  rook->rook_to = to > from ? home + 1 : home - 1;
-  return true;
-}
-
 inline void MoveInOccupancy(Position& pos, int from, int to) {
   pos.all = (pos.all & ~set_mask[from]) | set_mask[to];
   pos.bit90 = (pos.bit90 & clear_mask90[from]) | set_mask90[to];
@@ -73,91 +58,142 @@ void ReportCapturedKing(int ply, int wtm) {
   printf("\n");
 }
 
+// The man a move takes leaves its boards, counts, material, sum and key. An en-passant pawn
+// stands behind the empty to-square, and that is where the flag of the ply says to look.
 template <int c>
-void Make(Position& pos, Move move, int ply) {
+inline void TakeMan(Position& pos, int captured, int to, int ply, int wtm) {
   constexpr int e = 1 - c, s = c ? 1 : -1;
-  const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
-  const int captured = MoveCaptured(move), promotion = MovePromotion(move);
-  Bitboard& own = c ? pos.white_pieces : pos.black_pieces;
-  Bitboard& enemy = c ? pos.black_pieces : pos.white_pieces;
-
-  // The king has no count of its own.
-  if (captured && captured != KING) pos.piece_count[e][captured]--;
-  if (promotion) {
-    pos.piece_count[c][promotion]++;
-    pos.piece_count[c][PAWN]--;
-  }
-  const bool en_passant = captured && pos.sq[to] == 0;
+  const bool en_passant = pos.sq[to] == 0;
   ep_capture[ply] = en_passant;
-  const int cap_sq = en_passant ? (c ? to - 8 : to + 8) : to;
-
-  pos.hashcode ^= hash_keys[c][piece][from] ^ hash_keys[c][promotion ? promotion : piece][to] ^ side_key;
-  if (piece == PAWN) pos.pawn_hashcode ^= pawn_hash_keys[c][from] ^ (promotion ? 0 : pawn_hash_keys[c][to]);
-  if (captured) {
-    pos.hashcode ^= hash_keys[e][captured][cap_sq];
-    if (captured == PAWN) pos.pawn_hashcode ^= pawn_hash_keys[e][cap_sq];
-  }
-  CastlingSquares rook;
-  const bool castling = IsCastling<c>(piece, from, to, &rook);
-  if (castling) pos.hashcode ^= hash_keys[c][ROOK][rook.rook_from] ^ hash_keys[c][ROOK][rook.rook_to];
-
-  MoveInOccupancy(pos, from, to);
-  pos.ep_square = 0;
-  own = (own & ~set_mask[from]) | set_mask[to];
-  if (pos.sq[to]) enemy &= ~set_mask[to];
-
-  int32_t psq = psq_tables[c][piece][to] - psq_tables[c][piece][from];
-  if (captured) {
-    if (captured == PAWN) (c ? pos.black_pawn_count : pos.white_pawn_count)--;
-    else if (captured != KING) (c ? pos.black_piece_count : pos.white_piece_count)--;
-    pos.material += s * piece_value[captured];
-    psq += psq_tables[e][captured][cap_sq];
-  }
-  if (castling) psq += psq_tables[c][ROOK][rook.rook_to] - psq_tables[c][ROOK][rook.rook_from];
-  if (promotion) {
-    (c ? pos.white_pawn_count : pos.black_pawn_count)--;
-    (c ? pos.white_piece_count : pos.black_piece_count)++;
-    pos.material += s * (piece_value[promotion] - piece_value[PAWN]);
-    psq += psq_tables[c][promotion][to] - psq_tables[c][PAWN][to];
-  }
-  pos.psq_score += s * psq;
-
-  if (captured) {
-    const Bitboard taken = set_mask[cap_sq];
-    PieceBoard(pos, e, captured) &= ~taken;
-    SliderBoardsRemove(pos, captured, taken);
-    if (en_passant) {
-      RemoveFromOccupancy(pos, cap_sq);
-      enemy &= ~taken;
-      pos.sq[cap_sq] = 0;
-    } else if (captured == ROOK) {
+  const int cap_sq = en_passant ? to - 8 * s : to;
+  const Bitboard taken = set_mask[cap_sq];
+  pos.hashcode ^= hash_keys[e][captured][cap_sq];
+  pos.material += s * piece_value[captured];
+  pos.psq_score += s * psq_tables[e][captured][cap_sq];
+  PieceBoard(pos, e, captured) &= ~taken;
+  (c ? pos.black_pieces : pos.white_pieces) &= ~taken;
+  SliderBoardsRemove(pos, captured, taken);
+  switch (captured) {
+    case PAWN:
+      pos.pawn_hashcode ^= pawn_hash_keys[e][cap_sq];
+      pos.piece_count[e][PAWN]--;
+      (c ? pos.black_pawn_count : pos.white_pawn_count)--;
+      if (en_passant) {
+        RemoveFromOccupancy(pos, cap_sq);
+        pos.sq[cap_sq] = 0;
+      }
+      break;
+    case KING:
+      // Only a set-up where the side not to move stood in check lets a king be taken. It
+      // leaves its board like any man (it has no count), so the position stays whole until the
+      // move is taken back.
+      ReportCapturedKing(ply, wtm);
+      break;
+    case ROOK:
       if (to == (c ? H8 : H1)) pos.castling &= ~(c ? BLACK_OO : WHITE_OO);
       if (to == (c ? A8 : A1)) pos.castling &= ~(c ? BLACK_OOO : WHITE_OOO);
-    } else if (captured == KING) {
-      // A king is taken only in a set-up where the side not to move stood in check. It leaves
-      // its board like any man, so the position stays whole until the move is taken back.
-      ReportCapturedKing(ply, c);
-    }
+      [[fallthrough]];
+    default:
+      pos.piece_count[e][captured]--;
+      (c ? pos.black_piece_count : pos.white_piece_count)--;
   }
-  pos.sq[to] = s * piece;
-  pos.sq[from] = 0;
+}
 
+template <int c>
+inline void GiveManBack(Position& pos, int captured, int to, int ply) {
+  constexpr int e = 1 - c, s = c ? 1 : -1;
+  const bool en_passant = ep_capture[ply];
+  const int cap_sq = en_passant ? to - 8 * s : to;
+  const Bitboard taken = set_mask[cap_sq];
+  pos.material -= s * piece_value[captured];
+  pos.psq_score -= s * psq_tables[e][captured][cap_sq];
+  PieceBoard(pos, e, captured) |= taken;
+  (c ? pos.black_pieces : pos.white_pieces) |= taken;
+  SliderBoardsAdd(pos, captured, taken);
+  AddToOccupancy(pos, cap_sq);
+  pos.sq[cap_sq] = -s * captured;
+  if (captured == PAWN) {
+    pos.piece_count[e][PAWN]++;
+    (c ? pos.black_pawn_count : pos.white_pawn_count)++;
+  } else if (captured != KING) {
+    pos.piece_count[e][captured]++;
+    (c ? pos.black_piece_count : pos.white_piece_count)++;
+  }
+}
+
+// The pawn on the last rank becomes the promoted man (direction 1) or turns back into the pawn
+// (direction -1): boards, counts, material and sum.
+template <int c>
+inline void Promote(Position& pos, int promotion, int to, int direction) {
+  constexpr int s = c ? 1 : -1;
+  const Bitboard square = set_mask[to];
+  pos.piece_count[c][promotion] += direction;
+  pos.piece_count[c][PAWN] -= direction;
+  (c ? pos.white_pawn_count : pos.black_pawn_count) -= direction;
+  (c ? pos.white_piece_count : pos.black_piece_count) += direction;
+  pos.material += direction * s * (piece_value[promotion] - piece_value[PAWN]);
+  pos.psq_score += direction * s * (psq_tables[c][promotion][to] - psq_tables[c][PAWN][to]);
+  PieceBoard(pos, c, PAWN) ^= square;
+  PieceBoard(pos, c, promotion) ^= square;
+  if (promotion == ROOK || promotion == QUEEN) pos.rooks_queens ^= square;
+  if (promotion == BISHOP || promotion == QUEEN) pos.bishops_queens ^= square;
+  pos.sq[to] = s * (direction > 0 ? promotion : PAWN);
+}
+
+// The rook's half of castling, both ways (its squares swap roles on the way back).
+template <int c>
+inline void MoveCastlingRook(Position& pos, int rook_from, int rook_to) {
+  constexpr int s = c ? 1 : -1;
+  const Bitboard rook_path = set_mask[rook_from] | set_mask[rook_to];
+  MoveInOccupancy(pos, rook_from, rook_to);
+  PieceBoard(pos, c, ROOK) ^= rook_path;
+  pos.rooks_queens ^= rook_path;
+  (c ? pos.white_pieces : pos.black_pieces) ^= rook_path;
+  pos.sq[rook_to] = s * ROOK;
+  pos.sq[rook_from] = 0;
+  pos.psq_score += s * (psq_tables[c][ROOK][rook_to] - psq_tables[c][ROOK][rook_from]);
+}
+
+// The moving man's own boards and sum; the same exclusive-or takes it back.
+template <int c>
+inline void MoveMan(Position& pos, int piece, int from, int to, int direction) {
+  constexpr int s = c ? 1 : -1;
   const Bitboard path = set_mask[from] | set_mask[to];
+  (c ? pos.white_pieces : pos.black_pieces) ^= path;
   PieceBoard(pos, c, piece) ^= path;
   if (piece == ROOK || piece == QUEEN) pos.rooks_queens ^= path;
   if (piece == BISHOP || piece == QUEEN) pos.bishops_queens ^= path;
+  pos.psq_score += direction * s * (psq_tables[c][piece][to] - psq_tables[c][piece][from]);
+}
+
+template <int c>
+void Make(Position& pos, Move move, int ply) {
+  constexpr int s = c ? 1 : -1;
+  const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
+  const int captured = MoveCaptured(move), promotion = MovePromotion(move);
+
+  pos.hashcode ^= hash_keys[c][piece][from] ^ hash_keys[c][piece][to] ^ side_key;
+  pos.ep_square = 0;
+  if (captured)
+    TakeMan<c>(pos, captured, to, ply, c);
+  else
+    ep_capture[ply] = 0;
+  MoveInOccupancy(pos, from, to);
+  MoveMan<c>(pos, piece, from, to, 1);
+  pos.sq[to] = s * piece;
+  pos.sq[from] = 0;
+
   switch (piece) {
     case PAWN:
+      pos.pawn_hashcode ^= pawn_hash_keys[c][from] ^ pawn_hash_keys[c][to];
       // The promotion is looked at first: a two-square step that the validity test lets
       // through from the sixth rank lands on the last one.
       if (promotion) {
-        pos.sq[to] = s * promotion;
-        PieceBoard(pos, c, PAWN) &= ~set_mask[to];
-        PieceBoard(pos, c, promotion) |= set_mask[to];
-        SliderBoardsAdd(pos, promotion, set_mask[to]);
-      } else if (to - from == 16 * s) {
+        pos.hashcode ^= hash_keys[c][PAWN][to] ^ hash_keys[c][promotion][to];
+        pos.pawn_hashcode ^= pawn_hash_keys[c][to];
+        Promote<c>(pos, promotion, to, 1);
+      } else if (to - from == 16 * s)
         pos.ep_square = from + 8 * s;
-      }
       break;
     case ROOK:
       if (from == H1) pos.castling &= ~WHITE_OO;
@@ -165,107 +201,45 @@ void Make(Position& pos, Move move, int ply) {
       if (from == H8) pos.castling &= ~BLACK_OO;
       if (from == A8) pos.castling &= ~BLACK_OOO;
       break;
-    case KING:
+    case KING: {
+      constexpr int home = c ? E1 : E8;
       (c ? pos.white_king_sq : pos.black_king_sq) = to;
-      if (from == (c ? E1 : E8)) pos.castling &= c ? ~(WHITE_OO | WHITE_OOO) : ~(BLACK_OO | BLACK_OOO);
-      if (castling) {
-        MoveInOccupancy(pos, rook.rook_from, rook.rook_to);
-        const Bitboard rook_path = set_mask[rook.rook_from] | set_mask[rook.rook_to];
-        PieceBoard(pos, c, ROOK) ^= rook_path;
-        pos.rooks_queens ^= rook_path;
-        own ^= rook_path;
-        pos.sq[rook.rook_to] = s * ROOK;
-        pos.sq[rook.rook_from] = 0;
-        pos.castling |= c ? WHITE_CASTLED : BLACK_CASTLED;
-      }
+      if (from != home) break;
+      pos.castling &= c ? ~(WHITE_OO | WHITE_OOO) : ~(BLACK_OO | BLACK_OOO);
+      if (to != home + 2 && to != home - 2) break;
+      const int rook_from = to > from ? home + 3 : home - 4, rook_to = (from + to) / 2;
+      pos.hashcode ^= hash_keys[c][ROOK][rook_from] ^ hash_keys[c][ROOK][rook_to];
+      MoveCastlingRook<c>(pos, rook_from, rook_to);
+      pos.castling |= c ? WHITE_CASTLED : BLACK_CASTLED;
       break;
+    }
   }
 }
 
 template <int c>
 void Unmake(Position& pos, Move move, int ply) {
-  constexpr int e = 1 - c, s = c ? 1 : -1;
+  constexpr int s = c ? 1 : -1;
   const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
   const int captured = MoveCaptured(move), promotion = MovePromotion(move);
-  Bitboard& own = c ? pos.white_pieces : pos.black_pieces;
-  Bitboard& enemy = c ? pos.black_pieces : pos.white_pieces;
 
-  if (captured && captured != KING) pos.piece_count[e][captured]++;
-  if (promotion) {
-    pos.piece_count[c][promotion]--;
-    pos.piece_count[c][PAWN]++;
-  }
   const PlyState& state = search_stack[ply];
   pos.ep_square = state.ep_square;
   pos.castling = state.castling;
   pos.hashcode = state.hashcode;
   pos.pawn_hashcode = state.pawn_hashcode;
-  const bool en_passant = ep_capture[ply];
-  const int cap_sq = en_passant ? (c ? to - 8 : to + 8) : to;
 
+  if (promotion) Promote<c>(pos, promotion, to, -1);
   MoveInOccupancy(pos, to, from);
-  own = (own & ~set_mask[to]) | set_mask[from];
-
-  CastlingSquares rook;
-  const bool castling = IsCastling<c>(piece, from, to, &rook);
-  int32_t psq = psq_tables[c][piece][to] - psq_tables[c][piece][from];
-  if (captured) {
-    if (captured == PAWN) (c ? pos.black_pawn_count : pos.white_pawn_count)++;
-    else if (captured != KING) (c ? pos.black_piece_count : pos.white_piece_count)++;
-    pos.material -= s * piece_value[captured];
-    psq += psq_tables[e][captured][cap_sq];
-  }
-  if (castling) psq += psq_tables[c][ROOK][rook.rook_to] - psq_tables[c][ROOK][rook.rook_from];
-  if (promotion) {
-    (c ? pos.white_pawn_count : pos.black_pawn_count)++;
-    (c ? pos.white_piece_count : pos.black_piece_count)--;
-    pos.material -= s * (piece_value[promotion] - piece_value[PAWN]);
-    psq += psq_tables[c][promotion][to] - psq_tables[c][PAWN][to];
-  }
-  pos.psq_score -= s * psq;
-
-  if (captured && !en_passant) {
-    AddToOccupancy(pos, to);
-    enemy |= set_mask[to];
-    pos.sq[to] = -s * captured;
-  } else {
-    pos.sq[to] = 0;
-    if (en_passant) pos.sq[cap_sq] = -s * PAWN;
-  }
+  MoveMan<c>(pos, piece, from, to, -1);
   pos.sq[from] = s * piece;
-
-  const Bitboard path = set_mask[from] | set_mask[to];
-  if (promotion) {
-    PieceBoard(pos, c, PAWN) |= set_mask[from];
-    PieceBoard(pos, c, promotion) &= ~set_mask[to];
-    SliderBoardsRemove(pos, promotion, set_mask[to]);
-  } else {
-    PieceBoard(pos, c, piece) ^= path;
-    if (piece == ROOK || piece == QUEEN) pos.rooks_queens ^= path;
-    if (piece == BISHOP || piece == QUEEN) pos.bishops_queens ^= path;
-  }
+  pos.sq[to] = 0;
   if (piece == KING) {
+    constexpr int home = c ? E1 : E8;
     (c ? pos.white_king_sq : pos.black_king_sq) = from;
-    if (castling) {
-      MoveInOccupancy(pos, rook.rook_to, rook.rook_from);
-      const Bitboard rook_path = set_mask[rook.rook_from] | set_mask[rook.rook_to];
-      PieceBoard(pos, c, ROOK) ^= rook_path;
-      pos.rooks_queens ^= rook_path;
-      own ^= rook_path;
-      pos.sq[rook.rook_from] = s * ROOK;
-      pos.sq[rook.rook_to] = 0;
-    }
+    if (from == home && (to == home + 2 || to == home - 2))
+      MoveCastlingRook<c>(pos, (from + to) / 2, to > from ? home + 3 : home - 4);
   }
-
-  if (captured) {
-    const Bitboard taken = set_mask[cap_sq];
-    PieceBoard(pos, e, captured) |= taken;
-    SliderBoardsAdd(pos, captured, taken);
-    if (en_passant) {
-      AddToOccupancy(pos, cap_sq);
-      enemy |= taken;
-    }
-  }
+  if (captured) GiveManBack<c>(pos, captured, to, ply);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-Move test_move_list[512];
+Move test_move_list[MAX_PSEUDO_MOVES];
 Move test_legal_list[512];
 Move mate_test_list[256];
 char san_text[32];

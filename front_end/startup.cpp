@@ -4,6 +4,7 @@
 
 #include "board_and_moves/setup.h"
 #include "board_and_moves/tables.h"
+#include "front_end/epd.h"
 #include "front_end/flags.h"
 #include "front_end/input.h"
 #include "front_end/options.h"
@@ -63,7 +64,7 @@ void RunJob(Job job) {
       break;
   }
   if (job == Job::ANALYSE_EPD) {
-    ReportJobNotBuilt("EPD analysis (-analyse)");
+    AnalyseEpdFile(board, epd_file_name, out_file_name, max_time, max_ply, config_tag);
   } else if (job == Job::XBOARD) {
     SetStartPosition();
     XboardLoop();

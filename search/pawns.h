@@ -1,13 +1,14 @@
-// The pawn-structure hash: everything the evaluation derives from the pawns alone, cached by
-// pawn key so that it is computed once per pawn placement.
+// The pawn-structure hash: everything the evaluation derives from the pawns alone (structure
+// score, pawn files, king shelters, passed pawns), cached by pawn key so that it is computed
+// once per pawn placement.
 #pragma once
 #include <cstdint>
 
 #pragma pack(push, 1)
 struct PawnHashEntry {
   uint64_t key;
-  uint32_t pawn_files;
-  int16_t score;
+  uint32_t pawn_files;  // bits 0-7 files with a white pawn, 8-15 with a black pawn
+  int16_t score;        // White's structure terms minus Black's
   int16_t black_kingside_shelter;
   int16_t white_kingside_shelter;
   int16_t black_queenside_shelter;
@@ -20,4 +21,13 @@ static_assert(sizeof(PawnHashEntry) == 30, "a pawn hash entry is packed into 30 
 constexpr int PAWN_HASH_ENTRIES = 262144;
 extern PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
 
+// What the running evaluation reads: the slot on a hit, the scratch entry on a miss.
+extern PawnHashEntry* pawn_entry;
+extern PawnHashEntry pawn_entry_scratch;
+extern int32_t white_pawn_files, black_pawn_files;
+
+// Probes the table with the pawn key of `board`, builds and stores the entry on a miss, and
+// returns the structure score for White's side.
+int32_t EvaluatePawnStructure();
+void EvaluatePawnShelter();
 void ClearPawnHash();

@@ -25,6 +25,10 @@ struct PerftWalk {
   bool checked;   // invariants and keys after every make and unmake
 };
 
+void PrintTo(const PerftWalk& walk, std::ostream* out) {
+  *out << (walk.evasions ? "evasions in check" : "king test only");
+}
+
 int KingSquare(int side) { return side ? board.white_king_sq : board.black_king_sq; }
 
 Move* PseudoLegal(Move* list, int side) {

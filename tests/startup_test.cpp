@@ -11,7 +11,8 @@
 namespace {
 
 const char* const XBOARD_MODE = "Version 1.069 QV";  // the banner that opens the xboard mode
-const char* const EPD_NOT_BUILT = "This build does not do EPD analysis (-analyse) yet";
+// No tests.epd lies in the scratch directory: the runner's first word is that it cannot open it.
+const char* const EPD_RUNNER_RAN = "Cannot open file tests.epd";
 const char* const PGN_NOT_BUILT = "This build does not do book building from PGN (-pgnsource) yet";
 const char* const BOOK_NOT_BUILT = "This build does not do book building from the temporary file (-buildbook) yet";
 
@@ -34,8 +35,8 @@ const std::vector<StartRow> start_rows = {
     {"no arguments: xboard mode with the default table", {}, "", {"InitHT [18]", XBOARD_MODE},
      {"hashsize", "Unknown parameter"}, 0},
     {"a later -xboard wins over -analyse", {"-analyse", "tests.epd", "-xboard"}, "", {"InitHT [18]", XBOARD_MODE},
-     {EPD_NOT_BUILT}, 0},
-    {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "", {"InitHT [18]", EPD_NOT_BUILT},
+     {EPD_RUNNER_RAN}, 0},
+    {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "", {"InitHT [18]", EPD_RUNNER_RAN},
      {XBOARD_MODE}, 0},
     {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
@@ -45,7 +46,7 @@ const std::vector<StartRow> start_rows = {
     {"a value that looks like an option is not acted on", {"-maxply", "-hashsize"}, "", {"InitHT [18]"},
      {"hashsize :"}, 0},
     {"-hashsize last still reports the size in force", {"-hashsize"}, "", {"hashsize : 18", "InitHT [18]"}, {}, 0},
-    {"-analyse last is ignored", {"-analyse"}, "", {XBOARD_MODE}, {EPD_NOT_BUILT}, 0},
+    {"-analyse last is ignored", {"-analyse"}, "", {XBOARD_MODE}, {EPD_RUNNER_RAN}, 0},
     {"the smallest table", {"-hashsize", "17"}, "", {"hashsize : 17", "InitHT [17]", XBOARD_MODE}, {}, 0},
     {"the largest table", {"-hashsize", "25"}, "", {"hashsize : 25", "InitHT [25]", XBOARD_MODE}, {}, 0},
     {"a later -hashsize overwrites", {"-hashsize", "20", "-hashsize", "19"}, "",
@@ -56,7 +57,7 @@ const std::vector<StartRow> start_rows = {
      {PGN_NOT_BUILT, XBOARD_MODE}, 0},
     {"-pgnsource wins over -analyse and keeps the smallest table",
      {"-analyse", "tests.epd", "-pgnsource", "games.pgn", "-hashsize", "20"}, "",
-     {"hashsize : 20", "InitHT [17]", PGN_NOT_BUILT}, {EPD_NOT_BUILT, "InitHT [20]"}, 0},
+     {"hashsize : 20", "InitHT [17]", PGN_NOT_BUILT}, {EPD_RUNNER_RAN, "InitHT [20]"}, 0},
     {"book building ignores a bad table size", {"-buildbook", "-hashsize", "16"}, "", {"InitHT [17]", BOOK_NOT_BUILT},
      {"Error in file"}, 0},
     {"every known option with its value", {"-maxtime", "2.5", "-maxply", "4", "-outfile", "out.txt", "-tag", "t",
@@ -66,7 +67,7 @@ const std::vector<StartRow> start_rows = {
     {"a table size above the range at end of input", {"-hashsize", "26"}, "", FatalLines(26), {"InitHT ["}, 255},
     {"only blanks before end of input", {"-hashsize", "26"}, "  \n \n", FatalLines(26), {"InitHT ["}, 255},
     {"a bad table size ends the EPD runner too", {"-analyse", "tests.epd", "-hashsize", "0"}, "quit\n", FatalLines(0),
-     {EPD_NOT_BUILT}, 255},
+     {EPD_RUNNER_RAN}, 255},
 };
 
 // Checks that `expected` appears in `lines` from `from` on, in order, each as a whole line.

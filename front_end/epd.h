@@ -1,0 +1,17 @@
+// The EPD test-suite runner: every position of a suite is searched for a fixed time and depth,
+// the expected "bm" moves found are counted, the missed lines go to "notfound.epd", and the
+// report file gets either a readable account with its results block or one EPD record each.
+#pragma once
+#include <cstdint>
+
+#include "board_and_moves/position.h"
+
+// report_file may be null (no report); time_per_position is in centiseconds.
+void AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
+                    int32_t max_depth, const char* description);
+
+// part x 100 / total, or 0 when total is below 1.
+float Percent(int32_t total, int32_t part);
+
+// The pawn hash entries in use (a non-zero key or score) and the table's size.
+void PawnHashFill(int32_t& used, int32_t& total);

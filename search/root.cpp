@@ -1,0 +1,228 @@
+#include "search/root.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board_and_moves/attacks.h"
+#include "board_and_moves/boardtext.h"
+#include "board_and_moves/makemove.h"
+#include "board_and_moves/notation.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/ordering.h"
+#include "search/playstate.h"
+#include "search/psqtables.h"
+#include "search/report.h"
+#include "search/search.h"
+#include "search/stats.h"
+
+RootMove root_moves[MAX_ROOT_MOVES];
+int32_t root_move_count = 0;
+
+int32_t search_start_time = 0;
+int32_t iteration_depth = 0;
+int32_t iteration_score = 0;
+Move best_root_move = 0;
+Move expected_move = 0;
+
+Move (*book_probe)(int side) = nullptr;
+
+namespace {
+constexpr int32_t ASPIRATION_WINDOW = 250;
+constexpr int32_t FAIL_HIGH_WINDOW = 1500;
+
+// A root move's line is the ply-0 line as it stands; a line longer than the record holds is
+// cut at its end.
+void CopyRootLine(RootMove& entry) {
+  int32_t n = pv_length[0] < ROOT_PV_MOVES ? pv_length[0] : ROOT_PV_MOVES;
+  std::memcpy(entry.pv, pv[0], sizeof(Move) * size_t(n));
+  entry.pv_length = n;
+}
+
+// Entries 1 and up by score, highest first; equal scores keep their order and entry 0, the
+// best move of the last iteration, stays in front.
+void SortRootMoves() {
+  if (root_move_count < 3) return;
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 1; i + 1 < root_move_count; i++) {
+      if (root_moves[i].score < root_moves[i + 1].score) {
+        RootMove entry = root_moves[i];
+        root_moves[i] = root_moves[i + 1];
+        root_moves[i + 1] = entry;
+        swapped = true;
+      }
+    }
+  }
+}
+
+void MoveToFront(int i) {
+  RootMove entry = root_moves[i];
+  std::memmove(&root_moves[1], &root_moves[0], sizeof(RootMove) * size_t(i));
+  root_moves[0] = entry;
+}
+
+void StartSearch() {
+  std::memset(counter_moves, 0, sizeof(counter_moves));
+  std::memset(counter_move_depth, 0, sizeof(counter_move_depth));
+  printf("epd diagram : %s\n", PrintEPD(board));
+}
+
+void PrepareTables() {
+  InitPieceSquareTables();
+  board.psq_score = ComputePsqScore();
+  std::memset(killers, 0, sizeof(killers));
+  search_stats.nodes = 0;
+  search_stats.qnodes = 0;
+  ReportSearchStart(board);
+}
+
+void ListRootMoves(int side) {
+  Move* end = GenerateLegalMoves(board, move_list, side);
+  std::memset(root_moves, 0, sizeof(root_moves));
+  root_move_count = int32_t(end - move_list);
+  if (root_move_count > MAX_ROOT_MOVES) root_move_count = MAX_ROOT_MOVES;
+  for (int i = 0; i < root_move_count; i++) root_moves[i].move = move_list[i];
+  SavePlyState(0);
+}
+
+uint32_t NodesSpent() { return uint32_t(search_stats.nodes) + uint32_t(search_stats.qnodes); }
+
+int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
+
+// One move of the iteration searched from the root, with the re-searches its first result
+// asks for. Returns its score; `need_best` rises when the move fails high.
+int32_t SearchRootMove(int32_t& alpha, int32_t& beta, int32_t depth, int side, int& need_best) {
+  int32_t s = -Search(-beta, -alpha, depth - 100, 1, 1 - side, 1);
+  if (s > alpha && s >= beta) {
+    alpha = s;
+    beta = s + FAIL_HIGH_WINDOW;
+    s = -Search(-beta, -alpha, depth - 100, 1, 1 - side, 1);
+    if (s >= beta) {
+      alpha = s;
+      beta = SCORE_INFINITE;
+      s = -Search(-SCORE_INFINITE, -alpha, depth - 100, 1, 1 - side, 1);
+    }
+    need_best = 1;
+  }
+  if (s <= alpha && need_best) {
+    // the first move of the iteration fell below its window: its true score is wanted
+    alpha = -SCORE_INFINITE;
+    beta = s;
+    s = -Search(-s, SCORE_INFINITE, depth - 100, 1, 1 - side, 1);
+  }
+  return s;
+}
+
+void StoreRootResult(int32_t alpha, int32_t beta, int32_t depth, Move best) {
+  if (alpha > -SCORE_INFINITE && alpha < beta) {
+    StoreHash(alpha, BOUND_EXACT, uint32_t(depth), best);
+    UpdateKillers(best, 0);
+  } else {
+    StoreHash(alpha, BOUND_UPPER, uint32_t(depth), best);
+  }
+}
+
+// One iteration over every root move. Returns false when the budget ran out inside it.
+bool RunIteration(int side) {
+  int32_t d = iteration_depth * 100;
+  pv_length[0] = 0;
+  int32_t alpha = -SCORE_INFINITE, beta = SCORE_INFINITE;
+  SortRootMoves();
+  SavePlyState(0);
+  pv_length[0] = 0;
+  CountNode(search_stats.nodes);
+  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return false;
+  last_move_index[0] = 0;
+  if (d > 200) {
+    alpha = root_moves[0].score - ASPIRATION_WINDOW;
+    beta = root_moves[0].score + ASPIRATION_WINDOW;
+  }
+  int need_best = 1;
+  Move best = 0;
+  for (int i = 0; i < root_move_count; i++) {
+    Move m = root_moves[i].move;
+    PushRepetition();
+    MakeBoardMove(board, m, 0, side);
+    uint32_t noted = NodesSpent();
+    current_move[0] = m;
+    int32_t s = SearchRootMove(alpha, beta, d, side, need_best);
+    int32_t spent = int32_t(NodesSpent() - noted);
+    UnmakeBoardMove(board, m, 0, side);
+    PopRepetition();
+    if (time_budget < 1) return false;
+    RootMove& entry = root_moves[i];
+    entry.nodes = spent;
+    entry.score = s;
+    entry.depth = iteration_depth;
+    CopyRootLine(entry);
+    if (!need_best) continue;
+    SetPvLine(0, m);
+    CopyRootLine(entry);
+    MoveToFront(i);
+    need_best = 0;
+    history[side][m & 4095] += uint32_t(d) * uint32_t(d);
+    alpha = s;
+    beta = s + 1;
+    best = m;
+    PrintNewBest(iteration_depth, s, i, spent);
+  }
+  StoreRootResult(alpha, beta, d, best);
+  return true;
+}
+
+void FinishSearch(int side) {
+  int32_t elapsed = ClockCs() - search_start_time;
+  ReportSearchEnd(board, side, elapsed, iteration_depth, search_stats.nodes, expected_move, iteration_score,
+                  root_moves[0].pv, root_moves[0].pv_length);
+  printf("Time to analyse position : %g seconds\n", double(float(elapsed) / 100.0f));
+  if (best_root_move == 0) printf("Problem : zero time !\n");
+}
+}  // namespace
+
+void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes) {
+  printf("%d %d %d %d", depth, score / 10, index, nodes);
+}
+
+void PrintThinkingLine() {
+  printf("%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(), search_stats.nodes,
+         search_stats.qnodes);
+  for (int i = 0; i < root_moves[0].pv_length; i++) PrintMove(root_moves[0].pv[i]);
+  printf("\n");
+}
+
+Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
+  if (BitCount(board.all) == 2) return 0;
+  StartSearch();
+  expected_move = expected;
+  if (book_enabled && book_probe) {
+    Move book_move = book_probe(side);
+    if (book_move) return book_move;
+  }
+  PrepareTables();
+  best_root_move = 0;
+  int32_t now = ClockCs();
+  if (time_budget < 51) time_budget = 20;
+  search_start_time = now;
+  last_poll_time = now;
+  ListRootMoves(side);
+  if (root_move_count == 0) return 0;
+  if (root_move_count == 1 && !analyze_mode) return root_moves[0].move;
+  if (depth_limit > 2) {
+    time_budget = 1000000000;
+    max_depth = depth_limit;
+  }
+  if (time_limit) time_budget = time_limit;
+
+  for (iteration_depth = 2; max_depth > 2 && time_budget > 0 && iteration_depth < max_depth; iteration_depth++) {
+    RunIteration(side);
+    iteration_score = root_moves[0].score;
+    best_root_move = root_moves[0].move;
+    PrintThinkingLine();
+    ReportIteration(iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes, search_stats.qnodes,
+                    root_moves[0].pv, root_moves[0].pv_length);
+    if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;
+  }
+  FinishSearch(side);
+  return best_root_move;
+}

@@ -1,0 +1,42 @@
+// The root search: the one entry into the search for every mode. It asks the opening book,
+// then deepens iteratively over the legal root moves, kept best first, and prints one
+// thinking line per iteration.
+#pragma once
+#include <cstdint>
+
+#include "board_and_moves/position.h"
+
+constexpr int MAX_ROOT_MOVES = 256;
+constexpr int ROOT_PV_MOVES = 256;
+
+struct RootMove {
+  Move move;
+  int32_t nodes;  // nodes and quiescence nodes of its latest search from the root
+  int32_t score;  // exact for the best move; for the others the bound their null window gave
+  int32_t depth;  // the iteration, in plies, that last searched it
+  Move pv[ROOT_PV_MOVES];
+  int32_t pv_length;
+};
+
+extern RootMove root_moves[MAX_ROOT_MOVES];
+extern int32_t root_move_count;
+
+extern int32_t search_start_time;
+extern int32_t iteration_depth;
+extern int32_t iteration_score;
+extern Move best_root_move;
+extern Move expected_move;
+
+// The opening book's answer for the side to move, 0 for none. The book code sets the hook;
+// while it is unset the search asks no book.
+extern Move (*book_probe)(int side);
+
+// "depth score/10 index nodes" with no line end: the fragments of one iteration run together
+// in front of its thinking line.
+void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes);
+// Depth, score / 10, whole seconds, nodes and quiescence nodes, then the best line.
+void PrintThinkingLine();
+
+// Iterations of 2, 3, ... plies while the iteration is below max_depth. Returns the move to
+// play, or 0 when there is none or no iteration could run.
+Move RootSearch(Position& position, int side, int32_t max_depth, Move expected);

@@ -1,0 +1,414 @@
+// The EPD runner driven as a user runs it: `tolvar -analyse` on small suites written into a
+// scratch directory, with the report, "notfound.epd" and standard output read back line by line.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_and_moves/boardtext.h"
+#include "board_and_moves/setup.h"
+#include "front_end/epd.h"
+#include "search/pawns.h"
+#include "tests/run_binary.h"
+
+namespace {
+
+// Mate in one by Ra8, found at the first iteration.
+const std::string kBackRank = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -";
+// Mate in one by Rh8; the suite names another move, so the search misses it.
+const std::string kMissed = "k7/8/1K6/8/8/8/8/7R w - - bm Rh2; id \"missed\";\n";
+const std::string kNoBm = "4k3/8/8/8/8/8/8/4K2R w K - id \"nobm\";\n";
+
+struct Analysis {
+  BinaryResult run;
+  std::vector<std::string> report;
+  std::string report_text;
+  std::string notfound;
+  bool notfound_exists = false;
+};
+
+std::string ReadFile(const std::string& path, bool* exists = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (exists) *exists = in.good();
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Writes the suite as "suite.epd" and runs the analysis on it with the given extra options;
+// the report, when asked for, is "report.txt".
+Analysis Analyse(const std::string& suite, std::vector<std::string> options, double timeout = 60) {
+  ScratchDir dir;
+  WriteFile(dir.path + "/suite.epd", suite);
+  BinaryRun run;
+  run.args = {"-analyse", "suite.epd"};
+  run.args.insert(run.args.end(), options.begin(), options.end());
+  run.working_dir = dir.path;
+  run.timeout_seconds = timeout;
+  Analysis a;
+  a.run = RunBinary(TOLVAR_BINARY, run);
+  a.report_text = ReadFile(dir.path + "/report.txt");
+  a.report = SplitLines(a.report_text);
+  a.notfound = ReadFile(dir.path + "/notfound.epd", &a.notfound_exists);
+  return a;
+}
+
+// A pattern is literal text with three kinds of field: "{n}" a signed integer, "{f}" a number
+// as %g writes it, "{moves}" any number of moves, each followed by a blank.
+bool Matches(const char* text, const char* pattern) {
+  if (*pattern == 0) return *text == 0;
+  auto field = [&](const char* name) { return std::strncmp(pattern, name, std::strlen(name)) == 0; };
+  if (field("{n}") || field("{f}")) {
+    const char* allowed = field("{n}") ? "-0123456789" : "-+.0123456789e";
+    size_t length = std::strspn(text, allowed);
+    for (size_t n = length; n > 0; n--)
+      if (Matches(text + n, pattern + 3)) return true;
+    return false;
+  }
+  if (field("{moves}")) {
+    for (const char* t = text;; t++) {
+      if (Matches(t, pattern + 7)) return true;
+      if (*t == 0 || *t == '\t') return false;
+    }
+  }
+  return *text == *pattern && Matches(text + 1, pattern + 1);
+}
+
+bool Matches(const std::string& text, const std::string& pattern) { return Matches(text.c_str(), pattern.c_str()); }
+
+// The first four fields as the engine writes them back, and its diagram, from the test's own
+// set-up of the same text.
+std::string EpdText(const std::string& fen) {
+  SetBoard(board, fen.c_str());
+  return PrintEPD(board);
+}
+
+std::vector<std::string> DiagramLines(const std::string& fen) {
+  SetBoard(board, fen.c_str());
+  return SplitLines(BoardDiagram(board));
+}
+
+
+std::string Percentage(int32_t total, int32_t part) {
+  char text[64];
+  snprintf(text, sizeof text, " (%g%%)", Percent(total, part));
+  return text;
+}
+
+// Matches the report of one searched position from its "Analysing position : " line on, and
+// returns the index after it; nodes and qnodes of its last iteration are added to the sums.
+size_t ExpectPositionBlock(const std::vector<std::string>& r, size_t i, const std::string& line,
+                           const std::string& verdict, int64_t& nodes, int64_t& qnodes) {
+  std::string fen = line.substr(0, line.find(" bm"));
+  EXPECT_EQ(r.at(i++), "Analysing position : " + line);
+  EXPECT_EQ(r.at(i++), EpdText(fen));
+  for (const std::string& diagram_line : DiagramLines(fen)) EXPECT_EQ(r.at(i++), diagram_line);
+  int iterations = 0;
+  int depth = 0, score, seconds, moves_at = 0;
+  int64_t last_nodes = 0, last_qnodes = 0;
+  while (i < r.size() && std::sscanf(r[i].c_str(), "%d.\t%d\t%d\t%" SCNd64 "\t%" SCNd64 "\t%n", &depth, &score, &seconds,
+                                     &last_nodes, &last_qnodes, &moves_at) == 5 && moves_at > 0) {
+    EXPECT_EQ(depth, iterations + 2);
+    EXPECT_TRUE(Matches(r[i].substr(moves_at), "{moves}")) << r[i];
+    iterations++;
+    i++;
+    moves_at = 0;
+  }
+  EXPECT_GE(iterations, 1) << "at report line " << i << ": " << r.at(i);
+  nodes += last_nodes;
+  qnodes += last_qnodes;
+  EXPECT_TRUE(Matches(r.at(i++), "Time to analyse position : {f} seconds")) << r.at(i - 1);
+  if (!verdict.empty()) {
+    EXPECT_EQ(r.at(i++), verdict);
+  }
+  int used = -1;
+  EXPECT_EQ(std::sscanf(r.at(i).c_str(), "pawn hashtable full : %d", &used), 1);
+  EXPECT_EQ(r.at(i++), "pawn hashtable full : " + std::to_string(used) + Percentage(262144, used));
+  return i;
+}
+
+// The results block from its two empty lines on; the best-move lines are given, the node totals
+// must be the sums of the positions' last iterations, and every percentage must agree with its
+// counts.
+void ExpectResults(const std::vector<std::string>& r, size_t i, int positions, int identified, int not_recognized,
+                   int found, int64_t nodes, int64_t qnodes) {
+  ASSERT_EQ(r.size(), i + 17) << "the report ends with the results block";
+  EXPECT_EQ(r[i], "");
+  EXPECT_EQ(r[i + 1], "");
+  EXPECT_EQ(r[i + 2], "RESULTS :");
+  EXPECT_EQ(r[i + 3], "");
+  int32_t all = static_cast<int32_t>(nodes + qnodes);
+  EXPECT_EQ(r[i + 4], "nodes  = " + std::to_string(nodes) + Percentage(all, static_cast<int32_t>(nodes)));
+  EXPECT_EQ(r[i + 5], "qnodes = " + std::to_string(qnodes) + Percentage(all, static_cast<int32_t>(qnodes)));
+  EXPECT_EQ(r[i + 6], "positiones searched = " + std::to_string(positions));
+  float seconds = -1;
+  ASSERT_EQ(std::sscanf(r[i + 7].c_str(), "time taken = %f seconds", &seconds), 1) << r[i + 7];
+  int32_t time_cs = static_cast<int32_t>(seconds * 100 + 0.5f);
+  char time_line[64];
+  snprintf(time_line, sizeof time_line, "time taken = %g seconds", static_cast<float>(time_cs) / 100);
+  EXPECT_EQ(r[i + 7], time_line);
+  EXPECT_EQ(r[i + 8], "best moves identified = " + std::to_string(identified));
+  EXPECT_EQ(r[i + 9], "  of which were not recognized = " + std::to_string(not_recognized));
+  EXPECT_EQ(r[i + 10], "  from the rest, best moves found = " + std::to_string(found) +
+                           Percentage(identified - not_recognized, found));
+  char nps[64];
+  snprintf(nps, sizeof nps, "average nps = %g",
+           time_cs == 0 ? 0.0f : static_cast<float>(all) / (static_cast<float>(time_cs) / 100));
+  EXPECT_EQ(r[i + 11], nps);
+  int probes = -1, hits = -1, replaced = -1, scores_found = -1, computed = -1;
+  ASSERT_EQ(std::sscanf(r[i + 12].c_str(), "hash probes = %d", &probes), 1);
+  EXPECT_EQ(r[i + 12], "hash probes = " + std::to_string(probes));
+  ASSERT_EQ(std::sscanf(r[i + 13].c_str(), "hash hits = %d", &hits), 1);
+  EXPECT_EQ(r[i + 13], "hash hits = " + std::to_string(hits) + Percentage(probes, hits));
+  EXPECT_LE(hits, probes);
+  ASSERT_EQ(std::sscanf(r[i + 14].c_str(), "pawn hash replaced = %d", &replaced), 1);
+  EXPECT_TRUE(Matches(r[i + 14], "pawn hash replaced = {n} ({f}%)")) << r[i + 14];
+  ASSERT_EQ(std::sscanf(r[i + 15].c_str(), "pawn scores found : %d", &scores_found), 1);
+  EXPECT_EQ(r[i + 15], "pawn scores found : " + std::to_string(scores_found));
+  ASSERT_EQ(std::sscanf(r[i + 16].c_str(), "pawn scores computed : %d", &computed), 1);
+  EXPECT_EQ(r[i + 16], "pawn scores computed : " + std::to_string(computed) + Percentage(scores_found + computed, computed));
+}
+
+TEST(EpdReport, PercentOfNothingIsZero) {
+  struct Row {
+    int32_t total, part;
+    const char* text;
+  };
+  const std::vector<Row> rows = {{4, 1, "25"}, {3, 1, "33.3333"}, {2, 1, "50"}, {1, 0, "0"},
+                                 {0, 5, "0"}, {-3, 1, "0"}, {1, 30000000, "3e+09"}};
+  for (const Row& row : rows) {
+    char text[32];
+    snprintf(text, sizeof text, "%g", Percent(row.total, row.part));
+    EXPECT_STREQ(text, row.text) << row.total << " " << row.part;
+  }
+}
+
+TEST(EpdReport, PawnHashFillCountsEntriesWithAKeyOrAScore) {
+  ClearPawnHash();
+  pawn_hash_table[0].key = 1;
+  pawn_hash_table[7].score = -4;
+  pawn_hash_table[9].passed_pawns = 1;  // neither key nor score: a free entry
+  pawn_hash_table[PAWN_HASH_ENTRIES - 1].key = 5;
+  pawn_hash_table[PAWN_HASH_ENTRIES - 1].score = 5;
+  int32_t used = -1, total = -1;
+  PawnHashFill(used, total);
+  EXPECT_EQ(used, 3);
+  EXPECT_EQ(total, 262144);
+  ClearPawnHash();
+}
+
+TEST(EpdRunner, ReportsFoundMissedAndUnmarkedPositions) {
+  const std::string found = kBackRank + " bm Ra8#; id \"found\";\n";
+  Analysis a = Analyse(found + kMissed + kNoBm, {"-maxply", "4", "-maxtime", "10", "-outfile", "report.txt",
+                                                 "-tag", "three positions"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  const auto& r = a.report;
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_EQ(r[0], "Description : three positions");
+  EXPECT_EQ(r[1], "");
+  int64_t nodes = 0, qnodes = 0;
+  size_t i = 2;
+  i = ExpectPositionBlock(r, i, found.substr(0, found.size() - 1), "Best move found !", nodes, qnodes);
+  i = ExpectPositionBlock(r, i, kMissed.substr(0, kMissed.size() - 1), "Best move not found !", nodes, qnodes);
+  i = ExpectPositionBlock(r, i, kNoBm.substr(0, kNoBm.size() - 1), "", nodes, qnodes);
+  ExpectResults(r, i, 3, 2, 0, 1, nodes, qnodes);
+  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 1 (50%)\n"), std::string::npos);
+  EXPECT_EQ(a.notfound, kMissed);
+  EXPECT_NE(a.run.out.find("Best move converted Ra8#\n"), std::string::npos);
+}
+
+TEST(EpdRunner, UnreadableExpectedMoveIsCountedAndSearchedButNeitherFoundNorMissed) {
+  const std::string line = kBackRank + " bm Zz9; id \"bad\";\n";
+  Analysis a = Analyse(line, {"-maxply", "3", "-outfile", "report.txt"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  int64_t nodes = 0, qnodes = 0;
+  size_t i = ExpectPositionBlock(a.report, 2, line.substr(0, line.size() - 1), "", nodes, qnodes);
+  ExpectResults(a.report, i, 1, 1, 1, 0, nodes, qnodes);
+  EXPECT_TRUE(a.notfound_exists);
+  EXPECT_EQ(a.notfound, "");
+}
+
+// Bare kings are never searched, so no time is measured: the speed is 0, not a division by zero.
+TEST(EpdRunner, BareKingsGiveAByteExactReportWithZeroSpeed) {
+  Analysis a = Analyse("4k3/8/8/8/8/8/8/4K3 w - -\n", {"-outfile", "report.txt"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  EXPECT_EQ(a.report_text,
+            "Description : unknown configuration\n\n"
+            "Analysing position : 4k3/8/8/8/8/8/8/4K3 w - -\n"
+            "pawn hashtable full : 0 (0%)\n"
+            "\n\nRESULTS :\n\n"
+            "nodes  = 0 (0%)\n"
+            "qnodes = 0 (0%)\n"
+            "positiones searched = 1\n"
+            "time taken = 0 seconds\n"
+            "best moves identified = 0\n"
+            "  of which were not recognized = 0\n"
+            "  from the rest, best moves found = 0 (0%)\n"
+            "average nps = 0\n"
+            "hash probes = 0\n"
+            "hash hits = 0 (0%)\n"
+            "pawn hash replaced = 0 (0%)\n"
+            "pawn scores found : 0\n"
+            "pawn scores computed : 0 (0%)\n");
+}
+
+TEST(EpdRunner, ShortLineEndsTheRun) {
+  struct Row {
+    std::string separator;
+    int searched;
+  };
+  const std::vector<Row> rows = {
+      {"\n", 1},
+      {"abc\n", 1},    // four characters with the line end
+      {"\r\n", 1},
+      {"xxxx\n", 3},   // five characters: a line like any other, searched with no man on the board
+  };
+  const std::string first = kBackRank + " bm Ra8; id \"first\";\n";
+  const std::string last = "k7/8/1K6/8/8/8/8/7R w - - bm Rh8; id \"last\";\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.separator);
+    Analysis a = Analyse(first + row.separator + last, {"-maxply", "3", "-outfile", "report.txt"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+    EXPECT_NE(a.report_text.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos);
+    EXPECT_NE(a.report_text.find("\n\nRESULTS :\n\n"), std::string::npos);
+    EXPECT_EQ(a.run.out.find("id \"last\"") != std::string::npos, row.searched == 3);
+  }
+}
+
+// The expected-move text runs to the first ';' or to the end of the line, its line end
+// included; only its first 127 characters are kept.
+TEST(EpdRunner, ExpectedMoveTextEndsAtSemicolonOrLineEnd) {
+  struct Row {
+    std::string suite;
+    std::string stdout_text;  // from "Best move converted " to the end of the move reader's echo
+  };
+  const std::string long_text = "Ra8" + std::string(300, '!');
+  const std::vector<Row> rows = {
+      {kBackRank + " bm Ra8; id \"semicolon\";\n", "Best move converted Ra8\nTest move : [Ra8]\n"},
+      {kBackRank + " bm Ra8\n", "Best move converted Ra8\n\nTest move : [Ra8\n]\n"},
+      {kBackRank + " bm Ra8", "Best move converted Ra8\nTest move : [Ra8]\n"},
+      {kBackRank + " bm " + long_text + "\n",
+       "Best move converted " + long_text.substr(0, 127) + "\nTest move : [" + long_text.substr(0, 127) + "]\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.suite);
+    Analysis a = Analyse(row.suite, {"-maxply", "3", "-outfile", "report.txt"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+    size_t at = a.run.out.find("Best move converted ");
+    ASSERT_NE(at, std::string::npos) << a.run.out;
+    EXPECT_EQ(a.run.out.substr(at, row.stdout_text.size()), row.stdout_text);
+    EXPECT_NE(a.report_text.find("  from the rest, best moves found = 1 (100%)\n"), std::string::npos);
+  }
+}
+
+// A line past 4095 characters arrives in pieces of at most 4095, each taken as a line of its own.
+TEST(EpdRunner, OverlongLineIsReadInPieces) {
+  const std::string line = kBackRank + " bm Ra8; c0 \"" + std::string(9000, 'x') + "\";\n";
+  Analysis a = Analyse(line, {"-maxply", "3", "-outfile", "report.txt"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  EXPECT_NE(a.report_text.find("positiones searched = 3\n"), std::string::npos);
+  EXPECT_NE(a.report_text.find("best moves identified = 1\n"), std::string::npos);
+  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 1 (100%)\n"), std::string::npos);
+  EXPECT_NE(a.report_text.find("Analysing position : " + line.substr(0, 4095) + EpdText(kBackRank) + "\n"),
+            std::string::npos);
+}
+
+TEST(EpdRunner, EpdModeWritesOneRecordPerPosition) {
+  const std::string found = kBackRank + " bm Ra8#; id \"found\";\n";
+  Analysis a = Analyse(found + kNoBm, {"-maxply", "4", "-outfile", "report.txt", "-epdmode"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  ASSERT_EQ(a.report.size(), 2u) << a.report_text;
+  EXPECT_TRUE(Matches(a.report[0], EpdText(kBackRank) + " acd {n}; acn {n}; acs {n}; bm Ra8 ; ce 32766; pv Ra8# ;"))
+      << a.report[0];
+  EXPECT_TRUE(Matches(a.report[1], EpdText("4k3/8/8/8/8/8/8/4K2R w K -") +
+                                       " acd {n}; acn {n}; acs {n}; ce {n}; pv {moves};"))
+      << a.report[1];
+  EXPECT_EQ(a.report[1].find("; pv ;"), std::string::npos) << "the best line is never empty here";
+}
+
+TEST(EpdRunner, FilesThatCannotBeOpened) {
+  {
+    ScratchDir dir;
+    BinaryRun run;
+    run.args = {"-analyse", "nosuch.epd", "-outfile", "report.txt"};
+    run.working_dir = dir.path;
+    BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("\nCannot open file nosuch.epd\n"), std::string::npos) << r.out;
+    bool exists = true;
+    ReadFile(dir.path + "/notfound.epd", &exists);
+    EXPECT_FALSE(exists);
+    ReadFile(dir.path + "/report.txt", &exists);
+    EXPECT_FALSE(exists);
+  }
+  Analysis a = Analyse(kMissed, {"-maxply", "3", "-outfile", "nodir/report.txt"});
+  EXPECT_EQ(a.run.exit_code, 0);
+  EXPECT_NE(a.run.out.find("Cannot open output file nodir/report.txtAnalysing position : " + kMissed),
+            std::string::npos)
+      << a.run.out;
+  EXPECT_EQ(a.notfound, kMissed);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  return lines;
+}
+
+int CountAfter(const std::string& text, const std::string& label) {
+  size_t at = text.find("\n" + label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1 + label.size());
+}
+
+// The published mate suites at a small depth: all mates in 2 need three plies and mates in 3
+// five, within reach of the iterations below -maxply. A handful of positions have a second
+// mating first move the suite does not name, or a quiet first move that the null move hides
+// at these depths, so the bar leaves room for a few.
+TEST(EpdRunner, SolvesTheMateSuites) {
+  struct Row {
+    std::string file, max_ply;
+    int positions, min_found;
+  };
+  const std::vector<Row> rows = {
+      {"mate2.epd", "6", 166, 164},
+      {"mate3.epd", "7", 375, 360},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string suite = ReadFile(std::string(TOLVAR_DATA_DIR) + "/" + row.file);
+    ASSERT_EQ(LinesOf(suite).size(), static_cast<size_t>(row.positions));
+    Analysis a = Analyse(suite, {"-maxply", row.max_ply, "-maxtime", "10", "-outfile", "report.txt"}, 120);
+    ASSERT_EQ(a.run.exit_code, 0);
+    EXPECT_EQ(CountAfter(a.report_text, "positiones searched = "), row.positions);
+    EXPECT_EQ(CountAfter(a.report_text, "best moves identified = "), row.positions);
+    EXPECT_EQ(CountAfter(a.report_text, "  of which were not recognized = "), 0);
+    int found = CountAfter(a.report_text, "  from the rest, best moves found = ");
+    EXPECT_GE(found, row.min_found);
+    // Every missed line is copied as it stands in the suite, in the suite's order.
+    std::vector<std::string> missed = LinesOf(a.notfound);
+    EXPECT_EQ(static_cast<int>(missed.size()), row.positions - found);
+    size_t from = 0;
+    for (const std::string& line : missed) {
+      size_t at = suite.find(line, from);
+      EXPECT_NE(at, std::string::npos) << line;
+      if (at != std::string::npos) from = at + line.size();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The root search on real positions: mates with their exact scores, the returns before any
+// iteration, the limits, the thinking output and the budget.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_and_moves/makemove.h"
+#include "board_and_moves/position.h"
+#include "board_and_moves/repetition.h"
+#include "search/clock.h"
+#include "search/playstate.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/stats.h"
+#include "tests/invariants.h"
+#include "tests/search_setup.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The new-best fragments of one iteration: "d s i n" again and again with no separator, so
+// that each n runs into the next d.
+bool AreFragments(const std::string& text, int depth, int32_t last_score, int32_t last_nodes) {
+  std::vector<std::string> w = Words(text);
+  std::string d = std::to_string(depth);
+  if (w.size() < 4 || w.size() % 3 != 1 || w[0] != d) return false;
+  for (size_t j = 3; j + 1 < w.size(); j += 3)
+    if (w[j].size() <= d.size() || w[j].compare(w[j].size() - d.size(), d.size(), d) != 0) return false;
+  return w[w.size() - 3] == std::to_string(last_score / 10) && w.back() == std::to_string(last_nodes) &&
+         text.back() != ' ';
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+TEST(RootSearch, FindsMatesWithExactScores) {
+  struct Row {
+    const char* what;
+    const char* fen;
+    int analyze;
+    const char* move;
+    int32_t score;
+  };
+  const std::vector<Row> rows = {
+      {"white mates in one", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 0, "a1a8", SCORE_MATE - 10},
+      {"black mates in one", "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 0, "a8a1", SCORE_MATE - 10},
+      {"white mates in two", "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 0 1", 0, "d5f6",
+       SCORE_MATE - 30},
+      {"black is mated after its only move", "7k/8/5K2/8/8/8/8/6Q1 b - - 0 1", 1, "h8h7", -(SCORE_MATE - 20)},
+      {"white mates in three", "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 0 1", 0, "c3h8",
+       SCORE_MATE - 50},
+  };
+  for (const Row& row : rows) {
+    PrepareSearch(row.fen);
+    analyze_mode = row.analyze;
+    Move expected = LegalMove(row.move);
+    ASSERT_NE(expected, 0u) << row.what;
+    CaptureStdout();
+    Move m = RootSearch(board, board.wtm, 12, 0);
+    GetCapturedStdout();
+    EXPECT_EQ(m, expected) << row.what;
+    EXPECT_EQ(iteration_score, row.score) << row.what;
+    EXPECT_EQ(root_moves[0].move, m) << row.what;
+  }
+}
+
+TEST(RootSearch, ReturnsBeforeAnyIterationWhenThereIsNothingToSearch) {
+  struct Row {
+    const char* what;
+    const char* fen;
+    int analyze;
+    int32_t max_depth;
+    const char* move;  // null: no move returned
+    bool end_lines;    // "Time to analyse position : " printed
+    bool zero_time;    // "Problem : zero time !" printed
+  };
+  const std::vector<Row> rows = {
+      {"a single reply outside analysis", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 0, 60, "h1g2", false, false},
+      {"a single reply in analysis is searched", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 1, 60, "h1g2", true, false},
+      {"checkmated: no legal move", "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 0, 60, nullptr, false, false},
+      {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, 60, nullptr, false, false},
+      {"a depth limit of 2 runs no iteration", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 2,
+       nullptr, true, true},
+  };
+  for (const Row& row : rows) {
+    PrepareSearch(row.fen);
+    analyze_mode = row.analyze;
+    Move expected = row.move ? LegalMove(row.move) : 0;
+    CaptureStdout();
+    Move m = RootSearch(board, board.wtm, row.max_depth, 0);
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(m, expected) << row.what;
+    EXPECT_EQ(out.rfind("epd diagram : ", 0), 0u) << row.what;
+    EXPECT_EQ(out.find("Time to analyse position : ") != std::string::npos, row.end_lines) << row.what << out;
+    EXPECT_EQ(out.find("Problem : zero time !\n") != std::string::npos, row.zero_time) << row.what << out;
+  }
+}
+
+TEST(RootSearch, TwoBareKingsReturnAtOnceAndPrintNothing) {
+  PrepareSearch("8/8/3k4/8/8/4K3/8/8 w - - 0 1");
+  CaptureStdout();
+  EXPECT_EQ(RootSearch(board, board.wtm, 60, 0), 0u);
+  EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+TEST(RootSearch, DepthAndTimeLimits) {
+  struct Row {
+    const char* what;
+    int32_t max_depth, sd;
+    int32_t last_iteration;
+  };
+  const std::vector<Row> rows = {
+      {"max depth 3 runs one iteration", 3, 0, 2},
+      {"max depth 5 runs up to four plies", 5, 0, 4},
+      {"an sd of 2 limits nothing", 4, 2, 3},
+      {"an sd of 4 replaces the maximum", 60, 4, 3},
+  };
+  for (const Row& row : rows) {
+    PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    depth_limit = row.sd;
+    CaptureStdout();
+    RootSearch(board, board.wtm, row.max_depth, 0);
+    std::string out = GetCapturedStdout();
+    for (int d = 2; d <= row.last_iteration; d++)
+      EXPECT_EQ(CountOf(out, std::to_string(d) + ".\t"), 1) << row.what << " iteration " << d;
+    EXPECT_EQ(CountOf(out, std::to_string(row.last_iteration + 1) + ".\t"), 0) << row.what;
+    EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
+  }
+}
+
+TEST(RootSearch, NewBestFragmentsRunIntoTheThinkingLine) {
+  CaptureStdout();
+  PrintNewBest(2, 150, 0, 81);
+  PrintNewBest(2, 200, 3, 94);
+  iteration_depth = 2;
+  iteration_score = 200;
+  search_stats.nodes = 175;
+  search_stats.qnodes = 300;
+  search_start_time = ClockCs();
+  root_moves[0].pv[0] = EncodeMove(E2, E4, PAWN);
+  root_moves[0].pv[1] = EncodeMove(D7, D5, PAWN);
+  root_moves[0].pv[2] = EncodeMove(E4, D5, PAWN, PAWN);
+  root_moves[0].pv_length = 3;
+  PrintThinkingLine();
+  iteration_score = -15;  // division truncates toward zero
+  root_moves[0].pv_length = 0;
+  PrintThinkingLine();
+  EXPECT_EQ(GetCapturedStdout(), "2 15 0 812 20 3 942.\t20\t0\t175\t300\te4 d5 exd5(p) \n2.\t-1\t0\t175\t300\t\n");
+}
+
+TEST(RootSearch, ThinkingOutputOfARealSearch) {
+  PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  CaptureStdout();
+  Move m = RootSearch(board, board.wtm, 4, 0);
+  std::string out = GetCapturedStdout();
+  ASSERT_NE(m, 0u);
+  iteration_depth = 3;  // the last iteration run; the deepening loop has already counted on
+  CaptureStdout();
+  PrintThinkingLine();
+  std::string thinking = GetCapturedStdout();
+  // One line per iteration: its new-best fragments, the last for the move that ended best,
+  // then its thinking line; then the end line.
+  std::vector<std::string> lines;
+  for (size_t from = 0, to; (to = out.find('\n', from)) != std::string::npos; from = to + 1)
+    lines.push_back(out.substr(from, to - from + 1));
+  ASSERT_EQ(lines.size(), 4u) << out;
+  EXPECT_EQ(lines[0].rfind("epd diagram : ", 0), 0u);
+  std::vector<std::string> first = Words(lines[1].substr(lines[1].find("2.\t")));
+  EXPECT_GE(first.size(), 6u) << lines[1];  // depth, score, seconds, nodes, qnodes, a line
+  EXPECT_EQ(lines[1].back(), '\n');
+  ASSERT_GT(lines[2].size(), thinking.size());
+  EXPECT_EQ(lines[2].substr(lines[2].size() - thinking.size()), thinking);
+  std::string fragments = lines[2].substr(0, lines[2].size() - thinking.size());
+  EXPECT_TRUE(AreFragments(fragments, 3, root_moves[0].score, root_moves[0].nodes)) << fragments;
+  EXPECT_EQ(thinking.rfind("3.\t" + std::to_string(iteration_score / 10) + "\t", 0), 0u);
+  EXPECT_NE(thinking.find("\t" + std::to_string(search_stats.nodes) + "\t" + std::to_string(search_stats.qnodes) + "\t"),
+            std::string::npos);
+  EXPECT_EQ(lines[3].rfind("Time to analyse position : ", 0), 0u);
+  EXPECT_EQ(root_moves[0].depth, 3);
+  EXPECT_GE(root_moves[0].pv_length, 3);
+  EXPECT_EQ(root_moves[0].pv[0], m);
+}
+
+TEST(RootSearch, LeavesThePositionAndRepetitionListsAsTheyWere) {
+  PrepareSearch("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  Position before = board;
+  RepetitionTable lists = repetition_table;
+  // a stop in the middle of the tree must unwind as cleanly as a finished search
+  for (int32_t budget : {1000000, 25}) {
+    time_budget = budget;
+    CaptureStdout();
+    RootSearch(board, board.wtm, budget > 100 ? 5 : 60, 0);
+    GetCapturedStdout();
+    EXPECT_EQ(CheckInvariants(board, board.wtm), "");
+    EXPECT_EQ(std::memcmp(&before, &board, sizeof(Position)), 0) << budget;
+    for (int i = 0; i < 16; i++) EXPECT_EQ(lists.lists[i].count, repetition_table.lists[i].count);
+  }
+}
+
+TEST(RootSearch, ChoosesARepetitionWhenLosing) {
+  // White is a queen down; Ra2 brings back a position of the game, which is a draw.
+  PrepareSearch("3r2k1/8/8/8/3q4/8/6PP/R6K w - - 0 1");
+  Move repeat = LegalMove("a1a2");
+  SavePlyState(0);
+  MakeBoardMove(board, repeat, 0, board.wtm);
+  RepetitionList& list = repetition_table.lists[board.hashcode & 15];
+  list.keys[list.count++] = board.hashcode;
+  UnmakeBoardMove(board, repeat, 0, board.wtm);
+  CaptureStdout();
+  Move m = RootSearch(board, board.wtm, 5, 0);
+  GetCapturedStdout();
+  EXPECT_EQ(m, repeat);
+  EXPECT_EQ(iteration_score, 0);
+}
+
+int polls_before_stop = 0;
+void StopAfterSomePolls() {
+  if (--polls_before_stop == 0) time_budget = -1;
+}
+
+TEST(RootSearch, BudgetStopsTheSearchSoonAfter) {
+  struct Row {
+    const char* what;
+    int32_t budget;
+  };
+  // a budget below 51, a stop left over from before included, is raised to 20
+  const std::vector<Row> rows = {{"20 centiseconds", 20}, {"a stop left over", -1}, {"30 raised to 20", 30}};
+  for (const Row& row : rows) {
+    PrepareSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9");
+    time_budget = row.budget;
+    int32_t start = ClockCs();
+    CaptureStdout();
+    Move m = RootSearch(board, board.wtm, 60, 0);
+    std::string out = GetCapturedStdout();
+    int32_t elapsed = ClockCs() - start;
+    EXPECT_NE(m, 0u) << row.what;
+    EXPECT_GE(elapsed, 19) << row.what;
+    EXPECT_LT(elapsed, 150) << row.what;  // generous: the machine is shared
+    EXPECT_EQ(out.find("Problem : zero time !"), std::string::npos) << row.what;
+  }
+}
+
+TEST(RootSearch, ACommandThatStopsTheSearchKeepsTheBestMoveSoFar) {
+  PrepareSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9");
+  polls_before_stop = 40;
+  input_poll_hook = StopAfterSomePolls;
+  CaptureStdout();
+  Move m = RootSearch(board, board.wtm, 60, 0);
+  GetCapturedStdout();
+  input_poll_hook = nullptr;
+  EXPECT_EQ(time_budget, -1);
+  EXPECT_NE(m, 0u);
+  EXPECT_EQ(m, root_moves[0].move);
+  EXPECT_EQ(m, best_root_move);
+}
+
+}  // namespace
