@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Plays one game of the real xboard, headless under its own Xvfb, between ENGINE and fairymax.
-# usage: xboard_match.sh ENGINE WORKDIR white|black ponder|noponder [TIME_CONTROL [MOVES [DRAW_AFTER]]]
+# usage: xboard_match.sh ENGINE WORKDIR white|black ponder|noponder [TIME_CONTROL [MOVES [DRAW_AFTER [LIMIT]]]]
+# (time control in minutes[:seconds] per MOVES moves; a draw is declared after DRAW_AFTER moves;
+# xboard is stopped after LIMIT seconds)
 # Leaves in WORKDIR: game.pgn (the saved game), xboard.debug (xboard's log of both engines),
 # engine.status (ENGINE's exit status, a line for each start: xboard may start it more than
 # once) and engine.stderr.
 set -u
 engine=$1 workdir=$2 colour=$3 ponder=$4
-time_control=${5:-0:15} moves_per_session=${6:-40} draw_after=${7:-100}
+time_control=${5:-0:15} moves_per_session=${6:-40} draw_after=${7:-100} limit=${8:-240}
 
 for tool in Xvfb /usr/games/xboard /usr/games/fairymax; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -56,7 +58,7 @@ fi
 if [ "$ponder" = ponder ]; then ponder_option=-ponder; else ponder_option=-xponder; fi
 
 # A private HOME keeps xboard away from any settings file of the user running the tests.
-HOME=$workdir DISPLAY=$display timeout --kill-after=10 240 /usr/games/xboard \
+HOME=$workdir DISPLAY=$display timeout --kill-after=10 "$limit" /usr/games/xboard \
   -fcp "$first" -fd "$workdir" -scp "$second" -sd "$workdir" \
   -mg 1 -tc "$time_control" -mps "$moves_per_session" "$ponder_option" \
   -adjudicateDrawMoves "$draw_after" -autoCallFlag true \
