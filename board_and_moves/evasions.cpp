@@ -71,7 +71,7 @@ inline Move* PawnEvasions(Position& pos, Move* list, Bitboard targets) {
 template <int side>
 Move* Evasions(Position& pos, Move* list) {
   constexpr int up = side ? 8 : -8, west = side ? 7 : -9, east = side ? 9 : -7;
-  const int king = side ? pos.white_king_sq : pos.black_king_sq;
+  const int king = KingSquare(pos, side);
   const Bitboard other = side ? pos.black_pieces : pos.white_pieces;
   const Bitboard checkers = ((white_pawn_attacks[king] & pos.bPawns) | (black_pawn_attacks[king] & pos.wPawns) |
                              (knight_attacks[king] & (pos.wKnights | pos.bKnights)) |
