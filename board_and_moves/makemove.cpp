@@ -10,13 +10,7 @@ PlyState search_stack[MAX_PLY];
 int32_t ep_capture[1024];
 void (*print_captured_king_path)(int ply) = nullptr;
 
-void SavePlyState(int ply) {
-  PlyState& state = search_stack[ply];
-  state.ep_square = board.ep_square;
-  state.castling = board.castling;
-  state.hashcode = board.hashcode;
-  state.pawn_hashcode = board.pawn_hashcode;
-}
+void SavePlyState(int ply) { StorePlyState(search_stack[ply], board); }
 
 namespace {
 
@@ -222,12 +216,7 @@ void Unmake(Position& pos, Move move, int ply) {
   const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
   const int captured = MoveCaptured(move), promotion = MovePromotion(move);
 
-  const PlyState& state = search_stack[ply];
-  pos.ep_square = state.ep_square;
-  pos.castling = state.castling;
-  pos.hashcode = state.hashcode;
-  pos.pawn_hashcode = state.pawn_hashcode;
-
+  RestorePlyState(pos, search_stack[ply]);
   if (promotion) Promote<c>(pos, promotion, to, -1);
   MoveInOccupancy(pos, to, from);
   MoveMan<c>(pos, piece, from, to, -1);
