@@ -42,5 +42,4 @@ inline constexpr Move EncodeMove(int from, int to, int piece, int captured = 0, 
 inline constexpr int32_t piece_value[7] = {0, 1000, 3000, 3000, 5000, 9000, 99000};
 
 // FEN walks a8..h8, a7..h7, ... a1..h1: the i-th square in that order.
-inline constexpr int FenSquare(int i) { return i ^ 56; }
 extern const uint8_t fen_square[64];
