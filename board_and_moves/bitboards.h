@@ -28,6 +28,8 @@ inline constexpr int Rank(int square) { return square >> 3; }
 // The lowest set bit; an empty board yields 0, so a missing king stands on a1.
 inline int FirstOne(Bitboard b) { return b ? __builtin_ctzll(b) : 0; }
 inline int BitCount(Bitboard b) { return __builtin_popcountll(b); }
+// The highest set bit of a board that is not empty.
+inline int LastOne(Bitboard b) { return 63 - __builtin_clzll(b); }
 
 inline constexpr int MoveFrom(Move m) { return m & 63; }
 inline constexpr int MoveTo(Move m) { return (m >> 6) & 63; }
