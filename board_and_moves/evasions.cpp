@@ -78,10 +78,10 @@ Move* Evasions(Position& pos, Move* list) {
                              (BishopAttacks(king) & pos.bishops_queens) | (RookAttacks(king) & pos.rooks_queens) |
                              (king_attacks[king] & (pos.wKing | pos.bKing))) &
                             other;
-  int d1 = 0, d2 = 0;
-  Bitboard targets = 0;
   const int c1 = FirstOne(checkers);
-  d1 = CheckLine(pos, c1, king);
+  const int d1 = CheckLine(pos, c1, king);
+  int d2 = 0;
+  Bitboard targets = 0;
   const bool single_check = checkers && !(checkers & (checkers - 1));
   if (single_check) {
     targets = Between(c1, king, d1) | set_mask[c1] | OwnKing(pos, !side);

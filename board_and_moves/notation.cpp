@@ -12,7 +12,7 @@ namespace {
 
 Move test_move_list[MAX_PSEUDO_MOVES];
 Move test_legal_list[512];
-Move mate_test_list[256];
+Move mate_test_list[MAX_LEGAL_MOVES];
 char san_text[32];
 char san_check_text[32];
 
