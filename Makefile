@@ -1,13 +1,14 @@
 # Two entry points: `make run` builds the engine (Release) and starts it in xboard mode;
 # `make test` builds the sanitized test build and runs every test through CTest.
 JOBS ?= $(shell nproc)
-APT_PACKAGES = cmake g++ make libgtest-dev
+# xboard, fairymax and xvfb: the end-to-end games against a real interface and opponent
+APT_PACKAGES = cmake g++ make libgtest-dev xboard fairymax xvfb
 
 .PHONY: run test build bench deps clean
 
 deps:
 	@missing=""; for p in $(APT_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then apt-get update && apt-get install -y $$missing; fi
+	if [ -n "$$missing" ]; then apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; fi
 
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTOLVAR_TESTS=OFF >/dev/null

@@ -8,6 +8,7 @@
 #include "front_end/flags.h"
 #include "front_end/input.h"
 #include "front_end/options.h"
+#include "front_end/xboard.h"
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/hash.h"
@@ -66,7 +67,7 @@ void RunJob(Job job) {
     AnalyseEpdFile(board, epd_file_name, out_file_name, max_time, max_ply, config_tag);
   } else if (job == Job::XBOARD) {
     SetStartPosition();
-    ReportJobNotBuilt("the xboard mode");
+    XboardLoop();
   }
 }
 

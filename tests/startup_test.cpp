@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const XBOARD_NOT_BUILT = "This build does not do the xboard mode yet";
+const char* const XBOARD_MODE = "Version 1.069 QV";  // the banner that opens the xboard mode
 // No tests.epd lies in the scratch directory: the runner's first word is that it cannot open it.
 const char* const EPD_RUNNER_RAN = "Cannot open file tests.epd";
 const char* const PGN_NOT_BUILT = "This build does not do book building from PGN (-pgnsource) yet";
@@ -32,29 +32,29 @@ std::vector<std::string> FatalLines(int size) {
 }
 
 const std::vector<StartRow> start_rows = {
-    {"no arguments: xboard mode with the default table", {}, "", {"InitHT [18]", XBOARD_NOT_BUILT},
+    {"no arguments: xboard mode with the default table", {}, "", {"InitHT [18]", XBOARD_MODE},
      {"hashsize", "Unknown parameter"}, 0},
-    {"a later -xboard wins over -analyse", {"-analyse", "tests.epd", "-xboard"}, "", {"InitHT [18]", XBOARD_NOT_BUILT},
+    {"a later -xboard wins over -analyse", {"-analyse", "tests.epd", "-xboard"}, "", {"InitHT [18]", XBOARD_MODE},
      {EPD_RUNNER_RAN}, 0},
     {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "", {"InitHT [18]", EPD_RUNNER_RAN},
-     {XBOARD_NOT_BUILT}, 0},
-    {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
-    {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+     {XBOARD_MODE}, 0},
+    {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
+    {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"an unknown option is reported and the job still runs", {"-q", "-w"}, "",
-     {"Unknown parameter : -q", "Unknown parameter : -w", "InitHT [18]", XBOARD_NOT_BUILT}, {}, 0},
-    {"a value is taken whatever it looks like", {"-tag", "-x"}, "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+     {"Unknown parameter : -q", "Unknown parameter : -w", "InitHT [18]", XBOARD_MODE}, {}, 0},
+    {"a value is taken whatever it looks like", {"-tag", "-x"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"a value that looks like an option is not acted on", {"-maxply", "-hashsize"}, "", {"InitHT [18]"},
      {"hashsize :"}, 0},
     {"-hashsize last still reports the size in force", {"-hashsize"}, "", {"hashsize : 18", "InitHT [18]"}, {}, 0},
-    {"-analyse last is ignored", {"-analyse"}, "", {XBOARD_NOT_BUILT}, {EPD_RUNNER_RAN}, 0},
-    {"the smallest table", {"-hashsize", "17"}, "", {"hashsize : 17", "InitHT [17]", XBOARD_NOT_BUILT}, {}, 0},
-    {"the largest table", {"-hashsize", "25"}, "", {"hashsize : 25", "InitHT [25]", XBOARD_NOT_BUILT}, {}, 0},
+    {"-analyse last is ignored", {"-analyse"}, "", {XBOARD_MODE}, {EPD_RUNNER_RAN}, 0},
+    {"the smallest table", {"-hashsize", "17"}, "", {"hashsize : 17", "InitHT [17]", XBOARD_MODE}, {}, 0},
+    {"the largest table", {"-hashsize", "25"}, "", {"hashsize : 25", "InitHT [25]", XBOARD_MODE}, {}, 0},
     {"a later -hashsize overwrites", {"-hashsize", "20", "-hashsize", "19"}, "",
      {"hashsize : 20", "hashsize : 19", "InitHT [19]"}, {"InitHT [20]"}, 0},
-    {"a bare word is echoed and otherwise ignored", {"word"}, "", {"InitHT [18]", XBOARD_NOT_BUILT},
+    {"a bare word is echoed and otherwise ignored", {"word"}, "", {"InitHT [18]", XBOARD_MODE},
      {"Unknown parameter"}, 0},
     {"-buildbook wins over -pgnsource", {"-pgnsource", "games.pgn", "-buildbook"}, "", {"InitHT [17]", BOOK_NOT_BUILT},
-     {PGN_NOT_BUILT, XBOARD_NOT_BUILT}, 0},
+     {PGN_NOT_BUILT, XBOARD_MODE}, 0},
     {"-pgnsource wins over -analyse and keeps the smallest table",
      {"-analyse", "tests.epd", "-pgnsource", "games.pgn", "-hashsize", "20"}, "",
      {"hashsize : 20", "InitHT [17]", PGN_NOT_BUILT}, {EPD_RUNNER_RAN, "InitHT [20]"}, 0},
@@ -62,7 +62,7 @@ const std::vector<StartRow> start_rows = {
      {"Error in file"}, 0},
     {"every known option with its value", {"-maxtime", "2.5", "-maxply", "4", "-outfile", "out.txt", "-tag", "t",
                                            "-tempfile", "t.dat", "-max_book_moves", "8", "-epdmode", "-tbdir", "a;b"},
-     "", {XBOARD_NOT_BUILT}, {"Unknown parameter"}, 0},
+     "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"a table size below the range after one word", {"-hashsize", "16"}, "word\n", FatalLines(16), {"InitHT ["}, 255},
     {"a table size above the range at end of input", {"-hashsize", "26"}, "", FatalLines(26), {"InitHT ["}, 255},
     {"only blanks before end of input", {"-hashsize", "26"}, "  \n \n", FatalLines(26), {"InitHT ["}, 255},

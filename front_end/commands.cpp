@@ -1,0 +1,59 @@
+#include "front_end/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board_and_moves/notation.h"
+#include "front_end/enginemove.h"
+#include "front_end/flags.h"
+#include "search/hash.h"
+#include "search/pawns.h"
+#include "search/root.h"
+#include "search/stats.h"
+
+namespace {
+
+constexpr int32_t HINT_MAX_DEPTH = 60;
+constexpr int32_t SMALLEST_HASH_SIZE = 17, LARGEST_HASH_SIZE = 25;
+
+}  // namespace
+
+void Hint() {
+  ComputeTimeBudget();
+  searching = 1;
+  Move move = RootSearch(board, game_wtm, HINT_MAX_DEPTH, 0);
+  searching = 0;
+  if (move == 0) return;
+  char text[8];
+  MoveToCoordinates(move, text);
+  printf("Hint: %s\n", text);
+}
+
+void AnswerDrawOffer() {
+  if (root_move_count != 0 && root_moves[0].score == 0) printf("I accept\n");
+  else printf("I decline\n");
+}
+
+void SetHashSize(uint32_t megabytes) {
+  const int32_t pawn_hash_bytes = int32_t(sizeof(pawn_hash_table));
+  printf("pawn hash = %d\n", pawn_hash_bytes);
+  // 32-bit arithmetic as the command always had it: 2048 megabytes and more wrap around.
+  int32_t x1 = int32_t(megabytes * 1048576u - uint32_t(pawn_hash_bytes));
+  printf("x1 = [%d]\n", x1);
+  int32_t x2 = x1 >> 4;  // whole 16-byte entries, rounded down
+  printf("x2 = [%d]\n", x2);
+  int32_t x3 = x2 / 2;  // two-entry buckets
+  printf("x3 = [%d]\n", x3);
+  std::free(hash_table);
+  hash_table = nullptr;
+  int32_t size = SMALLEST_HASH_SIZE;
+  while (size < LARGEST_HASH_SIZE && x3 >= (int32_t(1) << size)) ++size;
+  InitHT(size);
+}
+
+void PrintSearchStatus() {
+  const RootMove& best = root_moves[0];
+  printf("%d.\t%d\t0\t%d\t%d\t", best.depth, best.score, search_stats.nodes, search_stats.qnodes);
+  for (int32_t i = 0; i < best.pv_length; ++i) PrintMove(best.pv[i]);
+  printf("\n");
+}

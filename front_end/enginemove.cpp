@@ -1,0 +1,64 @@
+#include "front_end/enginemove.h"
+
+#include <cstdio>
+
+#include "board_and_moves/attacks.h"
+#include "board_and_moves/game.h"
+#include "front_end/flags.h"
+#include "search/clock.h"
+#include "search/root.h"
+
+namespace {
+
+constexpr int32_t RESERVE_CS = 500;
+constexpr int32_t OPENING_PLIES = 25;
+constexpr int32_t OPENING_MOVES_TO_GO = 40;
+constexpr int32_t LATER_MOVES_TO_GO = 28;
+constexpr int32_t ENGINE_MAX_DEPTH = 60;
+
+}  // namespace
+
+void ComputeTimeBudget() {
+  int32_t clock = engine_color == WHITE ? white_clock : black_clock;
+  int32_t usable = clock > RESERVE_CS ? clock - RESERVE_CS : clock;
+  int32_t share = usable / (game_record.count < OPENING_PLIES ? OPENING_MOVES_TO_GO : LATER_MOVES_TO_GO);
+  // Wide arithmetic: a "level" line may carry any increment.
+  if (increment != 0 && share > int64_t(increment) * 300 + 100) share = int32_t(share + int64_t(increment) * 100);
+  time_budget = share;
+}
+
+Move EngineMove() {
+  ComputeTimeBudget();
+  searching = 1;
+  Move move = RootSearch(board, game_wtm, ENGINE_MAX_DEPTH, 0);
+  searching = 0;
+  if (analyze_mode == 1) return 0;
+  if (move == 0) {
+    PrintGameEnd(game_wtm);
+    return 0;
+  }
+  MakeMoveCode(game_record, move);
+  game_wtm ^= 1;
+  char text[8];
+  MoveToCoordinates(move, text);
+  printf("move %s\n", text);
+  return move;
+}
+
+void MoveToCoordinates(Move move, char* text) {
+  static constexpr char promotion_letter[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
+  int from = MoveFrom(move), to = MoveTo(move);
+  text[0] = char('a' + File(from));
+  text[1] = char('1' + Rank(from));
+  text[2] = char('a' + File(to));
+  text[3] = char('1' + Rank(to));
+  text[4] = promotion_letter[MovePromotion(move)];
+  text[5] = 0;
+}
+
+void PrintGameEnd(int side) {
+  int king_square = side == WHITE ? board.white_king_sq : board.black_king_sq;
+  if (!IsAttacked(king_square, side ^ 1)) printf("1/2-1/2 {Stalemate}\n");
+  else if (side == WHITE) printf("0-1 {Black Mates}\n");
+  else printf("1-0 {White Mates}\n");
+}

@@ -1,0 +1,21 @@
+// The engine's turn in a game: its share of the clock, the search, the move played in the game
+// record and announced to the interface, or the game-end text when it has no move.
+#pragma once
+#include <cstdint>
+
+#include "board_and_moves/bitboards.h"
+
+// Sets `time_budget` for a search on the engine's behalf (its move, or a hint): a share of the
+// engine's clock less a reserve, larger once the opening is over, plus most of the increment.
+void ComputeTimeBudget();
+
+// Searches for the side to move, plays and announces the move found; returns it, or 0 when
+// nothing was played (no move, or analysis mode).
+Move EngineMove();
+
+// The protocol's coordinate notation: e2e4, e1g1 for castling, h7g8n for a promotion.
+// `text` needs room for 6 characters.
+void MoveToCoordinates(Move move, char* text);
+
+// The result line for a side with no legal move: stalemate unless its king is attacked.
+void PrintGameEnd(int side);

@@ -1,0 +1,279 @@
+#include "front_end/xboard.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board_and_moves/attacks.h"
+#include "board_and_moves/boardtext.h"
+#include "board_and_moves/game.h"
+#include "board_and_moves/setup.h"
+#include "front_end/commands.h"
+#include "front_end/edit.h"
+#include "front_end/enginemove.h"
+#include "front_end/flags.h"
+#include "front_end/level.h"
+#include "front_end/version.h"
+#include "platform/system.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/pawns.h"
+#include "search/root.h"
+
+char current_line[LINE_BYTES];
+
+namespace {
+
+constexpr int32_t POLL_INTERVAL_MS = 100;
+constexpr int32_t ENDLESS_BUDGET_CS = 6000000;  // analysis and pondering run until input stops them
+constexpr int32_t MAX_DEPTH = 60;
+constexpr int32_t NEW_GAME_CLOCK_CS = 6000;
+constexpr const char* START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w";
+
+bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+bool Is(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+
+// A search whose result nobody uses: it runs until input stops it or it ends by itself.
+void SearchUntilInterrupted() {
+  time_budget = ENDLESS_BUDGET_CS;
+  searching = 1;
+  RootSearch(board, game_wtm, MAX_DEPTH, 0);
+  searching = 0;
+}
+
+void RestartAnalysis() { SearchUntilInterrupted(); }
+
+// Thinks on the opponent's time; the opponent's move stops it.
+void Ponder() {
+  printf("\nStarting pondering :\n\n");
+  PrintBoard(board);
+  pondering = 1;
+  SearchUntilInterrupted();
+  pondering = 0;
+}
+
+bool HasLegalMove(int side) {
+  Move list[MAX_LEGAL_MOVES];
+  return GenerateLegalMoves(board, list, side) != list;
+}
+
+int PromotionCode(char letter) {
+  switch (letter) {
+    case 'q': case 'Q': return QUEEN;
+    case 'r': case 'R': return ROOK;
+    case 'b': case 'B': return BISHOP;
+    case 'n': case 'N': return KNIGHT;
+    default: return NONE;
+  }
+}
+
+void PlayInterfaceMove(const char* line) {
+  printf("The board looks like this :\n");
+  PrintBoard(board);
+  int from = (line[1] - '1') * 8 + (line[0] - 'a');
+  int to = (line[3] - '1') * 8 + (line[2] - 'a');
+  MakeMove(game_record, from, to, PromotionCode(line[4]));
+  game_wtm ^= 1;
+  if (analyze_mode == 1) {
+    RestartAnalysis();
+    return;
+  }
+  if (force_mode == 1) return;
+  if (EngineMove() == 0) return;
+  if (!HasLegalMove(game_wtm)) {
+    PrintGameEnd(game_wtm);
+    return;
+  }
+  if (ponder_enabled == 1) Ponder();
+}
+
+void PrintFeatures() {
+  printf("feature colors=1\n");
+  printf("feature myname=\"%s %s by Maskoren\"\n", ENGINE_NAME, ENGINE_VERSION);
+  printf("feature time=1\n");
+  printf("feature pause=0\n");
+  printf("feature variants=\"normal,nocastle\"\n");
+  printf("feature sigint=0\n");
+  printf("feature sigterm=0\n");
+  printf("feature name=1\n");
+  printf("feature playother=1\n");
+  printf("feature setboard=1\n");
+  printf("feature draw=1\n");
+  printf("feature reuse=0\n");
+  printf("feature time=1\n");
+  printf("feature san=0\n");
+  printf("feature done=1\n");
+}
+
+void CheckVariant(const char* text) {
+  text += std::strspn(text, " \t");
+  size_t length = std::strcspn(text, " \t");
+  bool known = (length == 6 && std::strncmp(text, "normal", 6) == 0) ||
+               (length == 8 && std::strncmp(text, "nocastle", 8) == 0);
+  if (!known) printf("Error: unsupported variant.");
+}
+
+void SetClocksFromTime(const char* text) {
+  int32_t centiseconds = int32_t(ParseNumber(text));
+  // The interface's count becomes (N / 6) x 10: the engine thinks it has more time than it has.
+  int32_t clock = int32_t(int64_t(clock_increment) * 1000 + int64_t(centiseconds / 6) * 10);
+  white_clock = black_clock = clock;
+}
+
+void NewGame() {
+  ClearHT();
+  ClearPawnHash();
+  SetBoard(board, START_POSITION);
+  board.castling = 15;
+  engine_color = BLACK;
+  game_wtm = WHITE;
+  white_clock = black_clock = NEW_GAME_CLOCK_CS;
+  pondering = edited_position = force_mode = 0;
+  ResetGameRecord(WHITE);
+}
+
+void Go() {
+  force_mode = 0;
+  if (game_wtm == engine_color) EngineMove();
+}
+
+void TakeBackOne() {
+  if (game_record.count < 1) return;
+  UndoGameMove();
+  game_wtm ^= 1;
+  if (analyze_mode == 1) RestartAnalysis();
+}
+
+void TakeBackTwo() {
+  if (game_record.count < 2) return;
+  UndoGameMove();
+  UndoGameMove();
+  if (analyze_mode == 1) RestartAnalysis();
+}
+
+void Edit() {
+  EditMode();
+  edited_position = 1;
+  if (analyze_mode == 1) RestartAnalysis();
+}
+
+void SetBoardCommand(const char* text) {
+  SetBoardFromFen(text + std::strspn(text, " \t"));
+  edited_position = 1;
+  if (analyze_mode == 1) RestartAnalysis();
+}
+
+// The engine takes the side not to move and waits for the opponent's move.
+void PlayOther() {
+  force_mode = 0;
+  engine_color = game_wtm ^ 1;
+  if (ponder_enabled == 1) Ponder();
+}
+
+void Analyze() {
+  analyze_mode = 1;
+  RestartAnalysis();
+}
+
+// The commands in the order they are tried: a prefix word matches the start of the line, an
+// exact word the whole line. `text` is the line after the word.
+struct Command {
+  const char* word;
+  bool prefix;
+  void (*run)(const char* text);
+};
+
+const Command commands[] = {
+    {"protover", true, [](const char*) { PrintFeatures(); }},
+    {"variant", true, CheckVariant},
+    {"result", true, [](const char*) {}},
+    {"time", true, SetClocksFromTime},
+    {"otim", true, [](const char*) {}},
+    {"level", true, SetTimeControl},
+    {"new", false, [](const char*) { NewGame(); }},
+    {"hash", true, [](const char* text) { SetHashSize(ParseNumber(text)); }},
+    {"draw", true, [](const char*) { AnswerDrawOffer(); }},
+    {"books on", false, [](const char*) { book_enabled = 1; }},
+    {"books off", false, [](const char*) { book_enabled = 0; }},
+    {"sd", true, [](const char* text) {
+       uint32_t n = ParseNumber(text);
+       time_limit = 0;
+       depth_limit = int32_t(n);
+       printf("search depth mode sd = %u\n", n);
+     }},
+    {"st", true, [](const char* text) {
+       uint32_t n = ParseNumber(text);
+       depth_limit = 0;
+       time_limit = int32_t(n);
+       printf("search time mode st = %u\n", n);
+     }},
+    {"post", false, [](const char*) {}},  // thinking lines are always written
+    {"nopost", false, [](const char*) {}},
+    {"force", false, [](const char*) { force_mode = 1; }},
+    {"white", false, [](const char*) { engine_color = WHITE; }},
+    {"black", false, [](const char*) { engine_color = BLACK; }},
+    {"hard", false, [](const char*) { ponder_enabled = 1; }},
+    {"easy", false, [](const char*) { ponder_enabled = 0; }},
+    {"go", false, [](const char*) { Go(); }},
+    {"hint", false, [](const char*) {
+       force_mode = 0;
+       Hint();
+     }},
+    {"edit", false, [](const char*) { Edit(); }},
+    {"undo", false, [](const char*) { TakeBackOne(); }},
+    {"remove", false, [](const char*) { TakeBackTwo(); }},
+    {"print", false, [](const char*) { PrintBoard(board); }},
+    {"analyze", false, [](const char*) { Analyze(); }},
+    {"exit", false, [](const char*) { analyze_mode = 0; }},
+    // The feature lines announce these two, so an interface relies on them.
+    {"setboard", true, SetBoardCommand},
+    {"playother", false, [](const char*) { PlayOther(); }},
+};
+
+}  // namespace
+
+[[noreturn]] void XboardLoop() {
+  book_enabled = 1;
+  searching = analyze_mode = force_mode = depth_limit = time_limit = 0;
+  search_status_printer = PrintSearchStatus;
+  PrintBanner();
+  ProcessCommand("new");
+  for (;;) {
+    SleepMs(POLL_INTERVAL_MS);
+    CheckInput();
+    // Lines that arrive during a command (through the search's poll) are handled in this
+    // same drain, before the next pause.
+    while (command_queue.count > 0) {
+      printf("Process Queue Line [%s]\n", command_queue.lines[0]);
+      std::memcpy(current_line, command_queue.lines[0], LINE_BYTES);
+      PopQueueLine();
+      ProcessCommand(current_line);
+    }
+  }
+}
+
+void ProcessCommand(const char* line) {
+  if (IsCoordinateMove(line)) {
+    PlayInterfaceMove(line);
+    return;
+  }
+  for (const Command& command : commands) {
+    if (command.prefix ? StartsWith(line, command.word) : Is(line, command.word)) {
+      command.run(line + std::strlen(command.word));
+      return;
+    }
+  }
+}
+
+const char* NextNumber(const char* text, uint32_t* value) {
+  while (*text && (*text < '0' || *text > '9')) ++text;
+  if (!*text) return nullptr;
+  uint32_t number = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) number = number * 10 + uint32_t(*text - '0');
+  *value = number;
+  return text;
+}
+
+uint32_t ParseNumber(const char* text) {
+  uint32_t value = 0;
+  return NextNumber(text, &value) ? value : 0;
+}

@@ -1,0 +1,196 @@
+// The command helpers on their own: the clock share of an engine move, the "level" and "time"
+// settings, numbers in command lines, the table size of "hash", coordinate notation, the draw
+// answer and the status line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
+#include "front_end/commands.h"
+#include "front_end/enginemove.h"
+#include "front_end/flags.h"
+#include "front_end/level.h"
+#include "front_end/xboard.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/root.h"
+#include "search/stats.h"
+
+namespace {
+
+struct BudgetRow {
+  int32_t engine, white, black, increment_seconds, plies, budget;
+};
+
+TEST(TimeBudget, IsAShareOfTheEnginesClock) {
+  const std::vector<BudgetRow> rows = {
+      {BLACK, 1, 6000, 0, 0, 137},       // after "new": (6000 - 500) / 40
+      {WHITE, 6000, 1, 0, 0, 137},       // White's clock when the engine plays White
+      {BLACK, 1, 400, 0, 0, 10},         // no reserve once the clock is down to 5 seconds
+      {BLACK, 1, 500, 0, 0, 12},
+      {BLACK, 1, 6000, 0, 24, 137},
+      {BLACK, 1, 6000, 0, 25, 196},      // from the 25th ply on the share is a 28th
+      {BLACK, 1, 40500, 2, 0, 1200},     // a share of 1000 is above 2 x 300 + 100: the increment is added
+      {BLACK, 1, 24500, 2, 0, 600},      // a share of 600 is not
+      {BLACK, 1, 32500, 2, 0, 1000},     // 800 is above 700
+      {BLACK, 1, 28500, 2, 0, 700},      // 700 is not
+  };
+  for (const BudgetRow& row : rows) {
+    engine_color = row.engine;
+    white_clock = row.white;
+    black_clock = row.black;
+    increment = row.increment_seconds;
+    game_record.count = row.plies;
+    ComputeTimeBudget();
+    EXPECT_EQ(time_budget, row.budget) << "clock " << (row.engine ? row.white : row.black) << ", ply " << row.plies;
+  }
+  game_record.count = 0;
+  increment = 0;
+}
+
+struct LevelRow {
+  const char* line;
+  int32_t base, inc, clock_inc, clock;
+};
+
+void PrintTo(const LevelRow& row, std::ostream* os) { *os << row.line; }
+
+// Every row starts from base 7 s, increment 3 s, clock increment 4 s and both limits set.
+const std::vector<LevelRow> level_rows = {
+    {"level 40 5 0", 300, 0, 4, 30000},
+    {"level 0 2:30 12", 150, 12, 12, 15000},
+    {"level 40 0:15 0", 15, 0, 0, 1500},
+    {"level 40 3", 180, 3, 4, 18000},  // a missing increment stays
+    {"level 0 2:", 120, 3, 4, 12000},  // minutes without seconds
+    {"level 40", 7, 3, 4, 700},        // only the moves: the base stays, the clocks are reset
+    {"level", 7, 3, 4, 700},
+    {"level ", 7, 3, 4, 700},
+};
+
+class Level : public ::testing::TestWithParam<LevelRow> {};
+
+TEST_P(Level, SetsTheTimeControlAndBothClocks) {
+  const LevelRow& row = GetParam();
+  base_time = 7;
+  increment = 3;
+  clock_increment = 4;
+  depth_limit = 5;
+  time_limit = 6;
+  ProcessCommand(row.line);
+  EXPECT_EQ(base_time, row.base);
+  EXPECT_EQ(increment, row.inc);
+  EXPECT_EQ(clock_increment, row.clock_inc);
+  EXPECT_EQ(white_clock, row.clock);
+  EXPECT_EQ(black_clock, row.clock);
+  EXPECT_EQ(depth_limit, 0);
+  EXPECT_EQ(time_limit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Level, ::testing::ValuesIn(level_rows));
+
+TEST(TimeCommand, TurnsTheInterfacesCountIntoBothClocks) {
+  struct Row {
+    const char* line;
+    int32_t clock_inc, clock;
+  };
+  const std::vector<Row> rows = {
+      {"time 6000", 0, 10000}, {"time 1500", 0, 2500}, {"time 6000", 12, 22000},
+      {"time 5", 0, 0},        {"time", 0, 0},         {"time -600", 0, 1000},
+  };
+  for (const Row& row : rows) {
+    clock_increment = row.clock_inc;
+    white_clock = black_clock = 12345;
+    ProcessCommand(row.line);
+    EXPECT_EQ(white_clock, row.clock) << row.line;
+    EXPECT_EQ(black_clock, row.clock) << row.line;
+  }
+  clock_increment = 0;
+}
+
+TEST(DepthAndTimeLimits, EachClearsTheOther) {
+  testing::internal::CaptureStdout();
+  ProcessCommand("st 500");
+  ProcessCommand("sd 6");
+  EXPECT_EQ(depth_limit, 6);
+  EXPECT_EQ(time_limit, 0);
+  ProcessCommand("st 500");
+  EXPECT_EQ(depth_limit, 0);
+  EXPECT_EQ(time_limit, 500);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "search time mode st = 500\nsearch depth mode sd = 6\nsearch time mode st = 500\n");
+  time_limit = 0;
+}
+
+TEST(ParseNumber, ReadsTheFirstRunOfDigits) {
+  const std::vector<std::pair<const char*, uint32_t>> rows = {
+      {" 64", 64}, {"abc 42x 7", 42}, {"-5", 5}, {"", 0}, {"none", 0}, {"007", 7}, {"4294967297", 1},
+  };
+  for (const auto& [text, number] : rows) EXPECT_EQ(ParseNumber(text), number) << text;
+}
+
+TEST(SetHashSize, TakesTheLargestTableBesideThePawnHash) {
+  const std::vector<std::pair<uint32_t, int32_t>> rows = {{64, 21}, {16, 19}, {9, 17}, {8, 17}, {0, 17}, {24, 20}};
+  for (const auto& [megabytes, exponent] : rows) {
+    testing::internal::CaptureStdout();
+    SetHashSize(megabytes);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("InitHT [" + std::to_string(exponent) + "]"), std::string::npos) << megabytes << ": " << out;
+    EXPECT_EQ(hash_buckets, 1 << (exponent - 1)) << megabytes;
+  }
+}
+
+TEST(MoveToCoordinates, WritesSquaresAndThePromotionLetter) {
+  const std::vector<std::pair<Move, const char*>> rows = {
+      {EncodeMove(E2, E4, PAWN), "e2e4"},
+      {EncodeMove(E1, G1, KING), "e1g1"},
+      {EncodeMove(E8, C8, KING), "e8c8"},
+      {EncodeMove(H7, G8, PAWN, ROOK, KNIGHT), "h7g8n"},
+      {EncodeMove(A7, A8, PAWN, NONE, QUEEN), "a7a8q"},
+      {EncodeMove(B2, B1, PAWN, NONE, ROOK), "b2b1r"},
+      {EncodeMove(C2, D1, PAWN, QUEEN, BISHOP), "c2d1b"},
+  };
+  for (const auto& [move, text] : rows) {
+    char out[8];
+    MoveToCoordinates(move, out);
+    EXPECT_STREQ(out, text);
+  }
+}
+
+TEST(AnswerDrawOffer, AcceptsOnlyADeadLevelScore) {
+  const std::vector<std::tuple<int32_t, int32_t, const char*>> rows = {
+      {0, 0, "I decline\n"}, {1, 0, "I accept\n"}, {5, 0, "I accept\n"}, {1, 1, "I decline\n"}, {1, -1, "I decline\n"},
+  };
+  for (const auto& [count, score, answer] : rows) {
+    root_move_count = count;
+    root_moves[0].score = score;
+    testing::internal::CaptureStdout();
+    AnswerDrawOffer();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), answer) << count << " " << score;
+  }
+  root_move_count = 0;
+  root_moves[0].score = 0;
+}
+
+TEST(PrintSearchStatus, ShowsTheBestLineWithTheScoreUnscaled) {
+  RootMove& best = root_moves[0];
+  best.depth = 7;
+  best.score = 350;
+  best.pv[0] = EncodeMove(E2, E4, PAWN);
+  best.pv[1] = EncodeMove(G8, F6, KNIGHT);
+  best.pv_length = 2;
+  search_stats.nodes = 1234;
+  search_stats.qnodes = 99;
+  testing::internal::CaptureStdout();
+  PrintMove(best.pv[0]);
+  PrintMove(best.pv[1]);
+  std::string line = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  PrintSearchStatus();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "7.\t350\t0\t1234\t99\t" + line + "\n");
+  best = RootMove{};
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Plays one game of the real xboard, headless under its own Xvfb, between ENGINE and fairymax.
+# usage: xboard_match.sh ENGINE WORKDIR white|black ponder|noponder [TIME_CONTROL [MOVES [DRAW_AFTER]]]
+# Leaves in WORKDIR: game.pgn (the saved game), xboard.debug (xboard's log of both engines),
+# engine.status (ENGINE's exit status, a line for each start: xboard may start it more than
+# once) and engine.stderr.
+set -u
+engine=$1 workdir=$2 colour=$3 ponder=$4
+time_control=${5:-0:15} moves_per_session=${6:-40} draw_after=${7:-100}
+
+for tool in Xvfb /usr/games/xboard /usr/games/fairymax; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "missing $tool: run 'make deps' (packages xvfb, xboard, fairymax)" >&2
+    exit 90
+  fi
+done
+
+mkdir -p "$workdir" && cd "$workdir" || exit 91
+rm -f game.pgn xboard.debug display.txt engine.pids engine.status engine.stderr
+
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>display.txt >xvfb.log 2>&1 </dev/null &
+xvfb_pid=$!
+cleanup() {
+  # an engine that outlived xboard (it ignored "quit") is ended here, so nothing is left running
+  if [ -s engine.pids ]; then
+    for pid in $(cat engine.pids); do kill -9 "$pid" 2>/dev/null; done
+  fi
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  [ -s display.txt ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start:" >&2; cat xvfb.log >&2; exit 92; }
+  sleep 0.1
+done
+[ -s display.txt ] || { echo "Xvfb gave no display" >&2; exit 92; }
+display=:$(tr -d '[:space:]' <display.txt)
+
+# xboard starts the engine through this wrapper, which keeps the engine's pid, exit status and
+# error output (sanitizer reports land there).
+cat >engine.sh <<WRAPPER
+#!/bin/sh
+cd '$workdir'
+sh -c 'echo \$\$ >>engine.pids; exec $engine 2>>engine.stderr'
+echo \$? >>engine.status
+WRAPPER
+chmod +x engine.sh
+
+if [ "$colour" = white ]; then
+  first=$workdir/engine.sh second=/usr/games/fairymax
+else
+  first=/usr/games/fairymax second=$workdir/engine.sh
+fi
+if [ "$ponder" = ponder ]; then ponder_option=-ponder; else ponder_option=-xponder; fi
+
+# A private HOME keeps xboard away from any settings file of the user running the tests.
+HOME=$workdir DISPLAY=$display timeout --kill-after=10 240 /usr/games/xboard \
+  -fcp "$first" -fd "$workdir" -scp "$second" -sd "$workdir" \
+  -mg 1 -tc "$time_control" -mps "$moves_per_session" "$ponder_option" \
+  -adjudicateDrawMoves "$draw_after" -autoCallFlag true \
+  -sgf "$workdir/game.pgn" -nameOfDebugFile "$workdir/xboard.debug" -debug \
+  -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
+  >xboard.log 2>&1 </dev/null
+status=$?
+# give the engine a moment to obey the "quit" xboard sent
+for _ in $(seq 50); do
+  [ "$(wc -l <engine.status 2>/dev/null || echo 0)" -ge "$(wc -l <engine.pids 2>/dev/null || echo 0)" ] && break
+  sleep 0.1
+done
+echo "xboard exit status $status"
+exit "$status"

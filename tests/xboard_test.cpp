@@ -1,0 +1,363 @@
+// The xboard protocol spoken with the real binary, line by line as an interface speaks it:
+// the answers to the commands, moves in and out, edit mode, set-up, analysis and game ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/engine_session.h"
+
+namespace {
+
+// Short searches: "st" gives every search this many centiseconds.
+const std::string QUICK = "st 20";
+
+// h7xg8=N is mate; no other promotion even gives check.
+const std::string KNIGHT_MATE = "6r1/6pP/5Npk/6p1/8/8/8/K7 w - - 0 1";
+// After a7-a6 the same mate is on.
+const std::string KNIGHT_MATE_AFTER_BLACK = "6r1/p5pP/5Npk/6p1/8/8/8/K7 b - - 0 1";
+// White's king has one legal move, Ka1-b1.
+const std::string ONE_REPLY_WHITE = "7k/8/8/8/8/8/6q1/K7 w - - 0 1";
+const std::string ONE_REPLY_AFTER_BLACK = "7k/8/8/8/8/8/6q1/K7 b - - 0 1";
+// Qc1-c7 stalemates Black.
+const std::string STALEMATE_IN_ONE = "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1";
+const std::string STALEMATED_BLACK = "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1";
+// The black king attacks the pawn: it must promote now.
+const std::string PAWN_ON_E7 = "8/4P3/5k2/8/8/8/8/7K w - - 0 1";
+
+// The piece letter on a square of the first board diagram in the text (' ' when empty).
+char DiagramSquare(const std::string& text, const std::string& square) {
+  size_t at = text.find("\n|");
+  int rank_from_top = '8' - square[1], file = square[0] - 'a';
+  for (int row = 0; row < rank_from_top && at != std::string::npos; row++) at = text.find("\n|", at + 2);
+  if (at == std::string::npos) return '?';
+  size_t cell = at + 1 + 2 + 4 * size_t(file);
+  return cell < text.size() ? text[cell] : '?';
+}
+
+// The move of the first "move " line in the text, "" when there is none.
+std::string MoveAnswered(const std::string& text) {
+  size_t at = text.find("\nmove ");
+  if (at == std::string::npos) return "";
+  at += 6;
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+TEST(XboardProtocol, ProtoverSendsTheFifteenFeatureLines) {
+  EngineSession engine;
+  engine.Send("protover 2");
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(engine.AnswerTo("protover 2"),
+            "feature colors=1\n"
+            "feature myname=\"Tolvar 1.069 QV by Maskoren\"\n"
+            "feature time=1\n"
+            "feature pause=0\n"
+            "feature variants=\"normal,nocastle\"\n"
+            "feature sigint=0\n"
+            "feature sigterm=0\n"
+            "feature name=1\n"
+            "feature playother=1\n"
+            "feature setboard=1\n"
+            "feature draw=1\n"
+            "feature reuse=0\n"
+            "feature time=1\n"
+            "feature san=0\n"
+            "feature done=1\n");
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+struct AnswerRow {
+  const char* line;
+  const char* answer;
+};
+
+// Sent in this order to one engine; each line has its own answer (most have none).
+const std::vector<AnswerRow> answer_rows = {
+    {"draw", "I decline\n"},  // no search has run yet
+    {"variant normal", ""},
+    {"variant nocastle", ""},
+    {"variant suicide", "Error: unsupported variant."},
+    {"variant", "Error: unsupported variant."},
+    {"sd 6", "search depth mode sd = 6\n"},
+    {"st 500", "search time mode st = 500\n"},
+    {"sd -4", "search depth mode sd = 4\n"},
+    {"hash 64", "pawn hash = 7864320\nx1 = [59244544]\nx2 = [3702784]\nx3 = [1851392]\nInitHT [21]\n"},
+    {"hash 16", "pawn hash = 7864320\nx1 = [8912896]\nx2 = [557056]\nx3 = [278528]\nInitHT [19]\n"},
+    {"hash 4", "pawn hash = 7864320\nx1 = [-3670016]\nx2 = [-229376]\nx3 = [-114688]\nInitHT [17]\n"},
+    {"level 40 5 0", ""},
+    {"level 0 2:30 12", ""},
+    {"time 6000", ""},
+    {"otim 6000", ""},
+    {"result 1-0 {White mates}", ""},
+    {"books off", ""},
+    {"books on", ""},
+    {"post", ""},
+    {"nopost", ""},
+    {"hard", ""},
+    {"easy", ""},
+    {"computer", ""},
+    {".", ""},  // no search runs: queued and ignored
+    {"", ""},
+};
+
+TEST(XboardProtocol, CommandsAnswerAsTheProtocolExpects) {
+  EngineSession engine;
+  for (const AnswerRow& row : answer_rows) engine.Send(row.line);
+  ASSERT_TRUE(engine.Sync());
+  for (const AnswerRow& row : answer_rows) EXPECT_EQ(engine.AnswerTo(row.line), row.answer) << "line [" << row.line << "]";
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, ForceModePlaysMovesWithoutAnswerAndUndoTakesThemBack) {
+  EngineSession engine;
+  engine.SendLines({"force", "e2e4", "print", "e7e5", "undo", "print"});
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.Output(), "move "), 0);
+  std::string after_e4 = engine.AnswerTo("print");
+  EXPECT_EQ(DiagramSquare(after_e4, "e4"), 'P');
+  EXPECT_EQ(DiagramSquare(after_e4, "e2"), ' ');
+  // The second "print" follows "undo": e7-e5 is gone again, e2-e4 stands.
+  std::string after_undo = engine.Output().substr(engine.Output().find("Process Queue Line [undo]"));
+  after_undo = after_undo.substr(after_undo.find("Process Queue Line [print]"));
+  EXPECT_EQ(DiagramSquare(after_undo, "e5"), ' ');
+  EXPECT_EQ(DiagramSquare(after_undo, "e7"), 'p');
+  EXPECT_EQ(DiagramSquare(after_undo, "e4"), 'P');
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, RemoveNeedsTwoPliesAndUndoOne) {
+  EngineSession engine;
+  // "remove" with one ply and "undo" on an empty record change nothing.
+  engine.SendLines({"force", "d2d4", "remove", "d7d5", "g1f3", "remove", "undo", "undo", "print"});
+  ASSERT_TRUE(engine.Sync());
+  std::string board = engine.AnswerTo("print");
+  EXPECT_EQ(DiagramSquare(board, "d2"), 'P');
+  EXPECT_EQ(DiagramSquare(board, "d4"), ' ');
+  EXPECT_EQ(DiagramSquare(board, "d7"), 'p');
+  EXPECT_EQ(DiagramSquare(board, "g1"), 'N');
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, GoMovesOnlyOnTheEnginesTurnAndTheEngineAnswersMoves) {
+  EngineSession engine;
+  engine.Send(QUICK);
+  engine.Send("go");  // after "new" the engine plays Black: White is to move, so nothing happens
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.AnswerTo("go"), "move "), 0);
+  engine.Send("e2e4");
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  std::string reply = MoveAnswered(engine.AnswerTo("e2e4"));
+  ASSERT_EQ(reply.size(), 4u);
+  EXPECT_TRUE(reply[1] >= '7' && reply[3] >= '5' && reply[3] <= '6') << reply;  // a first move for Black
+  engine.Send("new");
+  engine.Send("white");
+  engine.Send("go");
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  std::string answer = engine.Output().substr(engine.Output().rfind("Process Queue Line [go]"));
+  reply = MoveAnswered(answer);
+  ASSERT_EQ(reply.size(), 4u);
+  EXPECT_TRUE(reply[1] <= '2' && reply[3] >= '3' && reply[3] <= '4') << reply;  // a first move for White
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, PromotionsFromTheInterface) {
+  EngineSession engine;
+  engine.SendLines({"force", "setboard " + PAWN_ON_E7, "e7e8", "print", "e7e8n", "print"});
+  ASSERT_TRUE(engine.Sync());
+  // Without a promotion letter a pawn cannot reach the last rank.
+  EXPECT_NE(engine.AnswerTo("e7e8").find("Make move : cannot find move 52 60 0"), std::string::npos);
+  EXPECT_EQ(DiagramSquare(engine.AnswerTo("print"), "e7"), 'P');
+  std::string after_promotion = engine.Output().substr(engine.Output().rfind("Process Queue Line [print]"));
+  EXPECT_EQ(DiagramSquare(after_promotion, "e8"), 'N');
+  engine.SendLines({"setboard " + PAWN_ON_E7, "e7e8q", "print"});
+  ASSERT_TRUE(engine.Sync());
+  after_promotion = engine.Output().substr(engine.Output().rfind("Process Queue Line [print]"));
+  EXPECT_EQ(DiagramSquare(after_promotion, "e8"), 'Q');
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, TheEnginePromotes) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "setboard " + PAWN_ON_E7, "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_NE(engine.Output().find("\nmove e7e8q\n"), std::string::npos) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, TheEngineUnderPromotesToMateAndAnnouncesTheMateOnce) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "setboard " + KNIGHT_MATE_AFTER_BLACK, "white", "a7a6"});
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_NE(engine.Output().find("\nmove h7g8n\n"), std::string::npos) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+  EXPECT_EQ(CountOf(engine.Output(), "1-0 {White Mates}"), 1);
+}
+
+TEST(XboardProtocol, PonderingStopsForTheOpponentsMove) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "hard", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  engine.Send("g1f3");  // legal whatever Black answered
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+struct GameEndRow {
+  const char* fen;
+  const char* mating_move;  // played by the interface against the engine
+  const char* text;
+};
+
+void PrintTo(const GameEndRow& row, std::ostream* os) { *os << row.mating_move; }
+
+class XboardGameEnd : public ::testing::TestWithParam<GameEndRow> {};
+
+TEST_P(XboardGameEnd, TheEngineWithoutAMoveAnnouncesTheEndOnce) {
+  const GameEndRow& row = GetParam();
+  EngineSession engine;
+  engine.SendLines({QUICK, "setboard " + std::string(row.fen), "black", row.mating_move});
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.Output(), "move "), 0);
+  EXPECT_EQ(engine.Finish(), 0);
+  EXPECT_EQ(CountOf(engine.Output(), row.text), 1) << engine.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, XboardGameEnd,
+                         ::testing::Values(GameEndRow{KNIGHT_MATE.c_str(), "h7g8n", "1-0 {White Mates}"},
+                                           GameEndRow{STALEMATE_IN_ONE.c_str(), "c1c7", "1/2-1/2 {Stalemate}"}));
+
+TEST(XboardProtocol, HintAndDrawFollowTheLastSearch) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "setboard " + ONE_REPLY_WHITE, "hint", "draw"});
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(engine.AnswerTo("hint").substr(engine.AnswerTo("hint").rfind("Hint")), "Hint: a1b1\n");
+  // The single reply was not searched: its score is 0, which accepts the draw.
+  EXPECT_EQ(engine.AnswerTo("draw"), "I accept\n");
+  // A side with no move gets no hint; the search it ran found no move, so a draw is declined.
+  engine.SendLines({"setboard " + STALEMATED_BLACK, "hint", "draw"});
+  ASSERT_TRUE(engine.Sync());
+  std::string last = engine.Output().substr(engine.Output().rfind("Process Queue Line [hint]"));
+  EXPECT_EQ(CountOf(last, "Hint"), 0);
+  EXPECT_NE(last.find("I decline\n"), std::string::npos);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, SetboardTakesSideCastlingAndEnPassantFromTheFen) {
+  EngineSession engine;
+  engine.SendLines({"force", "setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1", "st 5", "hint"});
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_NE(engine.AnswerTo("hint").find("epd diagram : r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6"), std::string::npos);
+  // The engine set to play the side on move plays from the new position.
+  engine.SendLines({"setboard " + ONE_REPLY_WHITE, "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_NE(engine.Output().find("\nmove a1b1\n"), std::string::npos) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, PlayotherLeavesForceModeForTheSideNotToMove) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "force", "setboard " + ONE_REPLY_AFTER_BLACK,
+                                 "playother", "h8h7"});
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_NE(engine.AnswerTo("h8h7").find("\nmove a1b1\n"), std::string::npos) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+struct EditRow {
+  const char* what;
+  std::vector<const char*> lines;  // after "edit"
+  const char* board_text;          // the "str = " line
+};
+
+void PrintTo(const EditRow& row, std::ostream* os) { *os << row.what; }
+
+const std::vector<EditRow> edit_rows = {
+    {"a letter's case does not choose the colour", {"#", "Ke1", "c", "Ke8", "Pe7", "."},
+     "1111k111/1111p111/11111111/11111111/11111111/11111111/11111111/1111K111 w"},
+    {"an empty board", {"."}, "11111111/11111111/11111111/11111111/11111111/11111111/11111111/11111111 w"},
+    {"x empties a square, # the board", {"Qd1", "Ra1", "xd1", "#", "Kh1", "Nb1", "xa1", "."},
+     "11111111/11111111/11111111/11111111/11111111/11111111/11111111/1N11111K w"},
+    {"lines naming no square change nothing", {"Ke1", "Pi2", "Qa9", "K", "x", "xz1", "R@1", "."},
+     "11111111/11111111/11111111/11111111/11111111/11111111/11111111/1111K111 w"},
+};
+
+class XboardEdit : public ::testing::TestWithParam<EditRow> {};
+
+TEST_P(XboardEdit, EditLinesSetUpTheBoard) {
+  const EditRow& row = GetParam();
+  EngineSession engine;
+  engine.Send("edit");
+  for (const char* line : row.lines) engine.Send(line);
+  ASSERT_TRUE(engine.Sync());
+  std::string answer = engine.AnswerTo("edit");
+  EXPECT_NE(answer.find("EDIT MODE : wtm = 1\n"), std::string::npos);
+  EXPECT_NE(answer.find(std::string("str = ") + row.board_text + "\n"), std::string::npos) << answer;
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, XboardEdit, ::testing::ValuesIn(edit_rows));
+
+TEST(XboardProtocol, EditKeepsTheSideToMoveOfTheGame) {
+  EngineSession engine;
+  engine.SendLines({"force", "e2e4", "edit", "Ke1", "c", "Ke8", "."});
+  ASSERT_TRUE(engine.Sync());
+  std::string answer = engine.AnswerTo("edit");
+  EXPECT_NE(answer.find("EDIT MODE : wtm = 0\n"), std::string::npos);
+  EXPECT_NE(answer.find("/1111K111 b\n"), std::string::npos);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// The status line: depth, ".", score in internal units, 0 seconds, nodes, quiescence nodes.
+TEST(XboardProtocol, DotDuringTheEnginesSearchAnswersTheStatusLine) {
+  EngineSession engine;
+  engine.SendLines({"st 3000", "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+  ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations are done
+  engine.Send(".");
+  ASSERT_TRUE(engine.WaitFor("AddTo Queue [.]\n"));
+  engine.Send("?");  // move now
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  const std::string& out = engine.Output();
+  std::string status = out.substr(out.find("AddTo Queue [.]\n") + 16);
+  status = status.substr(0, status.find('\n'));
+  int depth = 0, score = 0, seconds = -1, nodes = 0, qnodes = 0, line_start = 0;
+  ASSERT_EQ(sscanf(status.c_str(), "%d.\t%d\t%d\t%d\t%d\t%n", &depth, &score, &seconds, &nodes, &qnodes, &line_start), 5)
+      << status;
+  EXPECT_GE(depth, 2);
+  EXPECT_EQ(seconds, 0);
+  EXPECT_GT(nodes, 0);
+  EXPECT_LT(size_t(line_start), status.size()) << "no best line: " << status;
+  EXPECT_EQ(CountOf(out, "Process Queue Line [.]"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, AnalysisRestartsOnEveryChangeUntilExit) {
+  EngineSession engine;
+  engine.Send("analyze");
+  ASSERT_TRUE(engine.WaitFor("epd diagram : rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"));
+  engine.Send("new");  // waits for the search to stop; keeps analysis mode
+  engine.Send("e2e4");
+  ASSERT_TRUE(engine.WaitFor("epd diagram : rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"));
+  engine.Send("undo");
+  ASSERT_TRUE(engine.WaitFor("epd diagram : rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"));
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.Output(), "move "), 0);
+  // Out of analysis mode the engine answers moves again.
+  engine.Send(QUICK);
+  engine.Send("d2d4");
+  ASSERT_TRUE(engine.WaitFor("move "));
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+}  // namespace
