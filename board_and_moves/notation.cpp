@@ -10,8 +10,8 @@
 
 namespace {
 
-Move test_move_list[MAX_PSEUDO_MOVES];
-Move test_legal_list[512];
+Move test_move_list[MAX_PSEUDO_MOVES + 1];  // room for the closing 0
+Move test_legal_list[MAX_PSEUDO_MOVES + 1];
 Move mate_test_list[MAX_LEGAL_MOVES];
 char san_text[32];
 char san_check_text[32];
