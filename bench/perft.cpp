@@ -15,8 +15,7 @@ namespace {
 
 uint64_t Perft(int depth, int side, int ply) {
   Move moves[MAX_PSEUDO_MOVES];
-  const int king = side ? board.white_king_sq : board.black_king_sq;
-  const bool in_check = IsAttacked(king, !side);
+  const bool in_check = IsAttacked(KingSquare(board, side), !side);
   Move* end = in_check ? GenerateEvasions(board, moves, side)
                        : GenerateNonCaptures(board, GenerateCaptures(board, moves, side), side);
   if (in_check && depth == 1) return uint64_t(end - moves);
@@ -24,7 +23,7 @@ uint64_t Perft(int depth, int side, int ply) {
   SavePlyState(ply);
   for (Move* m = moves; m < end; m++) {
     MakeBoardMove(board, *m, ply, side);
-    if (in_check || !IsAttacked(side ? board.white_king_sq : board.black_king_sq, !side))
+    if (in_check || !IsAttacked(KingSquare(board, side), !side))
       leaves += depth > 1 ? Perft(depth - 1, !side, ply + 1) : 1;
     UnmakeBoardMove(board, *m, ply, side);
   }

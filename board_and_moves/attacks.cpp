@@ -61,7 +61,7 @@ bool MoveValid(Position& pos, Move move) {
     case QUEEN: return on_board && (QueenAttacks(from) & to_mask);
     case KING: {
       constexpr int home = side ? E1 : E8;
-      if (from != (side ? pos.white_king_sq : pos.black_king_sq)) return false;
+      if (from != KingSquare(pos, side)) return false;
       if (from == home && (to == home + 2 || to == home - 2)) return CastlingValid<side>(pos, to);
       return king_attacks[from] & to_mask;
     }
@@ -76,7 +76,7 @@ Move* LegalMoves(Position& pos, Move* out) {
   Move* const full = out + MAX_LEGAL_MOVES;
   for (Move* m = legal_scratch; m < end && out < full; m++) {
     MakeBoardMove(pos, *m, LEGAL_SCRATCH_PLY, side);
-    if (!AttackedBy<!side>(pos, side ? pos.white_king_sq : pos.black_king_sq)) *out++ = *m;
+    if (!AttackedBy<!side>(pos, KingSquare(pos, side))) *out++ = *m;
     UnmakeBoardMove(pos, *m, LEGAL_SCRATCH_PLY, side);
   }
   return out;

@@ -28,6 +28,8 @@ inline constexpr int Rank(int square) { return square >> 3; }
 // The lowest set bit; an empty board yields 0, so a missing king stands on a1.
 inline int FirstOne(Bitboard b) { return b ? __builtin_ctzll(b) : 0; }
 inline int BitCount(Bitboard b) { return __builtin_popcountll(b); }
+// The highest set bit of a board that is not empty.
+inline int LastOne(Bitboard b) { return 63 - __builtin_clzll(b); }
 
 inline constexpr int MoveFrom(Move m) { return m & 63; }
 inline constexpr int MoveTo(Move m) { return (m >> 6) & 63; }
@@ -42,5 +44,4 @@ inline constexpr Move EncodeMove(int from, int to, int piece, int captured = 0, 
 inline constexpr int32_t piece_value[7] = {0, 1000, 3000, 3000, 5000, 9000, 99000};
 
 // FEN walks a8..h8, a7..h7, ... a1..h1: the i-th square in that order.
-inline constexpr int FenSquare(int i) { return i ^ 56; }
 extern const uint8_t fen_square[64];

@@ -71,17 +71,17 @@ inline Move* PawnEvasions(Position& pos, Move* list, Bitboard targets) {
 template <int side>
 Move* Evasions(Position& pos, Move* list) {
   constexpr int up = side ? 8 : -8, west = side ? 7 : -9, east = side ? 9 : -7;
-  const int king = side ? pos.white_king_sq : pos.black_king_sq;
+  const int king = KingSquare(pos, side);
   const Bitboard other = side ? pos.black_pieces : pos.white_pieces;
   const Bitboard checkers = ((white_pawn_attacks[king] & pos.bPawns) | (black_pawn_attacks[king] & pos.wPawns) |
                              (knight_attacks[king] & (pos.wKnights | pos.bKnights)) |
                              (BishopAttacks(king) & pos.bishops_queens) | (RookAttacks(king) & pos.rooks_queens) |
                              (king_attacks[king] & (pos.wKing | pos.bKing))) &
                             other;
-  int d1 = 0, d2 = 0;
-  Bitboard targets = 0;
   const int c1 = FirstOne(checkers);
-  d1 = CheckLine(pos, c1, king);
+  const int d1 = CheckLine(pos, c1, king);
+  int d2 = 0;
+  Bitboard targets = 0;
   const bool single_check = checkers && !(checkers & (checkers - 1));
   if (single_check) {
     targets = Between(c1, king, d1) | set_mask[c1] | OwnKing(pos, !side);

@@ -9,7 +9,7 @@ int IsPinned(int side, int square);
 // nothing between, and the first man beyond it is an enemy slider of that line.
 template <int side>
 inline bool PinnedTo(const Position& pos, int s) {
-  const int k = side ? pos.white_king_sq : pos.black_king_sq;
+  const int k = KingSquare(pos, side);
   const Bitboard other = side ? pos.black_pieces : pos.white_pieces;
   Bitboard line, sliders;
   switch (directions[s][k]) {

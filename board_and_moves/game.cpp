@@ -24,13 +24,6 @@ Move* GenerateGameMoves(int side) {
   return GenerateNonCaptures(board, end, side);
 }
 
-void StoreUndoState(int ply) {
-  undo_states[ply].ep_square = board.ep_square;
-  undo_states[ply].castling = board.castling;
-  undo_states[ply].hashcode = board.hashcode;
-  undo_states[ply].pawn_hashcode = board.pawn_hashcode;
-}
-
 // Plays a move found in the list; the undo state of the ply is already stored.
 void PlayGameMove(GameRecord& record, Move move) {
   int n = record.count;
@@ -51,7 +44,7 @@ void PlayGameMove(GameRecord& record, Move move) {
 void MakeMove(GameRecord& record, int from, int to, int promotion) {
   if (RecordIsFull(record)) return;
   Move* end = GenerateGameMoves(record.side);
-  StoreUndoState(record.count);
+  StorePlyState(undo_states[record.count], board);
   for (Move* m = game_move_list; m < end; m++)
     if (MoveFrom(*m) == from && MoveTo(*m) == to && MovePromotion(*m) == promotion) {
       PlayGameMove(record, *m);
@@ -63,7 +56,7 @@ void MakeMove(GameRecord& record, int from, int to, int promotion) {
 void MakeMoveCode(GameRecord& record, Move move) {
   if (RecordIsFull(record)) return;
   Move* end = GenerateGameMoves(record.side);
-  StoreUndoState(record.count);
+  StorePlyState(undo_states[record.count], board);
   for (Move* m = game_move_list; m < end; m++)
     if (*m == move) {
       PlayGameMove(record, *m);
@@ -72,12 +65,8 @@ void MakeMoveCode(GameRecord& record, Move move) {
 }
 
 void RestoreUndoState(int ply) {
-  const PlyState& state = undo_states[ply];
-  board.ep_square = state.ep_square;
-  board.castling = state.castling;
-  board.hashcode = state.hashcode;
-  board.pawn_hashcode = state.pawn_hashcode;
-  search_stack[0] = state;
+  RestorePlyState(board, undo_states[ply]);
+  search_stack[0] = undo_states[ply];
 }
 
 void UndoMove(GameRecord& record) {

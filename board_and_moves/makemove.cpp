@@ -10,13 +10,7 @@ PlyState search_stack[MAX_PLY];
 int32_t ep_capture[1024];
 void (*print_captured_king_path)(int ply) = nullptr;
 
-void SavePlyState(int ply) {
-  PlyState& state = search_stack[ply];
-  state.ep_square = board.ep_square;
-  state.castling = board.castling;
-  state.hashcode = board.hashcode;
-  state.pawn_hashcode = board.pawn_hashcode;
-}
+void SavePlyState(int ply) { StorePlyState(search_stack[ply], board); }
 
 namespace {
 
@@ -61,7 +55,7 @@ void ReportCapturedKing(int ply, int wtm) {
 // The man a move takes leaves its boards, counts, material, sum and key. An en-passant pawn
 // stands behind the empty to-square, and that is where the flag of the ply says to look.
 template <int c>
-inline void TakeMan(Position& pos, int captured, int to, int ply, int wtm) {
+inline void TakeMan(Position& pos, int captured, int to, int ply) {
   constexpr int e = 1 - c, s = c ? 1 : -1;
   const bool en_passant = pos.sq[to] == 0;
   ep_capture[ply] = en_passant;
@@ -87,7 +81,7 @@ inline void TakeMan(Position& pos, int captured, int to, int ply, int wtm) {
       // Only a set-up where the side not to move stood in check lets a king be taken. It
       // leaves its board like any man (it has no count), so the position stays whole until the
       // move is taken back.
-      ReportCapturedKing(ply, wtm);
+      ReportCapturedKing(ply, c);
       break;
     case ROOK:
       if (to == (c ? H8 : H1)) pos.castling &= ~(c ? BLACK_OO : WHITE_OO);
@@ -175,7 +169,7 @@ void Make(Position& pos, Move move, int ply) {
   pos.hashcode ^= hash_keys[c][piece][from] ^ hash_keys[c][piece][to] ^ side_key;
   pos.ep_square = 0;
   if (captured)
-    TakeMan<c>(pos, captured, to, ply, c);
+    TakeMan<c>(pos, captured, to, ply);
   else
     ep_capture[ply] = 0;
   MoveInOccupancy(pos, from, to);
@@ -222,12 +216,7 @@ void Unmake(Position& pos, Move move, int ply) {
   const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
   const int captured = MoveCaptured(move), promotion = MovePromotion(move);
 
-  const PlyState& state = search_stack[ply];
-  pos.ep_square = state.ep_square;
-  pos.castling = state.castling;
-  pos.hashcode = state.hashcode;
-  pos.pawn_hashcode = state.pawn_hashcode;
-
+  RestorePlyState(pos, search_stack[ply]);
   if (promotion) Promote<c>(pos, promotion, to, -1);
   MoveInOccupancy(pos, to, from);
   MoveMan<c>(pos, piece, from, to, -1);

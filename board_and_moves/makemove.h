@@ -14,6 +14,20 @@ constexpr int MAX_PLY = 128;
 constexpr int LEGAL_SCRATCH_PLY = 100;  // the slot GenerateLegalMoves uses; never reached inside a search
 
 extern PlyState search_stack[MAX_PLY];
+
+// The four fields that unmaking copies back instead of reversing; `repetition` is the search's.
+inline void StorePlyState(PlyState& state, const Position& pos) {
+  state.ep_square = pos.ep_square;
+  state.castling = pos.castling;
+  state.hashcode = pos.hashcode;
+  state.pawn_hashcode = pos.pawn_hashcode;
+}
+inline void RestorePlyState(Position& pos, const PlyState& state) {
+  pos.ep_square = state.ep_square;
+  pos.castling = state.castling;
+  pos.hashcode = state.hashcode;
+  pos.pawn_hashcode = state.pawn_hashcode;
+}
 extern int32_t ep_capture[1024];
 
 void SavePlyState(int ply);

@@ -10,9 +10,9 @@
 
 namespace {
 
-Move test_move_list[MAX_PSEUDO_MOVES];
-Move test_legal_list[512];
-Move mate_test_list[256];
+Move test_move_list[MAX_PSEUDO_MOVES + 1];  // room for the closing 0
+Move test_legal_list[MAX_PSEUDO_MOVES + 1];
+Move mate_test_list[MAX_LEGAL_MOVES];
 char san_text[32];
 char san_check_text[32];
 
@@ -69,8 +69,7 @@ Move* CollectLegalMoves(const Move* end, int side, int kind) {
   for (const Move* m = test_move_list; m < end; m++) {
     if (MovePiece(*m) != kind) continue;
     MakeBoardMove(board, *m, 0, side);
-    int king = side ? board.white_king_sq : board.black_king_sq;
-    if (!IsAttacked(king, 1 - side)) *legal++ = *m;
+    if (!IsAttacked(KingSquare(board, side), 1 - side)) *legal++ = *m;
     UnmakeBoardMove(board, *m, 0, side);
   }
   *legal = 0;
@@ -187,8 +186,7 @@ const char* MoveToSan(Move move) {
 
 const char* MoveToSanCheck(Move move, int side) {
   if (!WriteSan(move, san_check_text)) return san_check_text;
-  int king = side ? board.white_king_sq : board.black_king_sq;
-  if (IsAttacked(king, 1 - side))
+  if (IsAttacked(KingSquare(board, side), 1 - side))
     strcat(san_check_text, GenerateLegalMoves(board, mate_test_list, side) == mate_test_list ? "#" : "+");
   strcat(san_check_text, " ");
   return san_check_text;

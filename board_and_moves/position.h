@@ -44,6 +44,8 @@ extern const uint8_t rotateH1[64];
 
 Bitboard RotateBitboard(Bitboard b, const uint8_t* map);
 
+inline int KingSquare(const Position& pos, int side) { return side ? pos.white_king_sq : pos.black_king_sq; }
+
 // The piece bitboard of a colour (1 White, 0 Black) and code 1..6.
 inline Bitboard& PieceBoard(Position& pos, int colour, int code) {
   static constexpr int offset[7] = {0, 0, 2, 3, 1, 4, 5};  // field order: P R N B Q K

@@ -75,6 +75,14 @@ Bitboard RanksAhead(int colour, int rank) {
   return ranks;
 }
 
+// The files on either side of file f that exist.
+Bitboard SideFiles(int f) {
+  Bitboard sides = 0;
+  if (f > 0) sides |= file_mask[f - 1];
+  if (f < 7) sides |= file_mask[f + 1];
+  return sides;
+}
+
 }  // namespace
 
 void InitMasks() {
@@ -196,9 +204,7 @@ void InitPassedMasks() {
       passed_mask[colour][s] = adjacent_front_mask[colour][s] = 0;
       if (Rank(s) == 0 || Rank(s) == 7) continue;
       Bitboard ahead = RanksAhead(colour, Rank(s));
-      Bitboard sides = 0;
-      if (File(s) > 0) sides |= file_mask[File(s) - 1];
-      if (File(s) < 7) sides |= file_mask[File(s) + 1];
+      Bitboard sides = SideFiles(File(s));
       passed_mask[colour][s] = ahead & (sides | file_mask[File(s)]) & ~attacks[s];
       adjacent_front_mask[colour][s] = ahead & sides;
     }
@@ -210,25 +216,18 @@ void InitSupportMasks() {
     for (int s = 0; s < 64; s++) {
       support_mask[colour][s] = 0;
       if (Rank(s) == 0 || Rank(s) == 7) continue;
-      Bitboard sides = 0;
-      if (File(s) > 0) sides |= 0x0101010101010101ULL << (File(s) - 1);
-      if (File(s) < 7) sides |= 0x0101010101010101ULL << (File(s) + 1);
       Bitboard ranks = 0;
       if (colour)
-        for (int r = Rank(s); r >= 1; r--) ranks |= Bitboard(0xff) << (8 * r);
+        for (int r = Rank(s); r >= 1; r--) ranks |= rank_mask[r];
       else
-        for (int r = Rank(s); r <= 6; r++) ranks |= Bitboard(0xff) << (8 * r);
-      support_mask[colour][s] = sides & ranks;
+        for (int r = Rank(s); r <= 6; r++) ranks |= rank_mask[r];
+      support_mask[colour][s] = SideFiles(File(s)) & ranks;
     }
   }
 }
 
 void InitAdjacentFiles() {
-  for (int f = 0; f < 8; f++) {
-    adjacent_files[f] = 0;
-    if (f > 0) adjacent_files[f] |= file_mask[f - 1];
-    if (f < 7) adjacent_files[f] |= file_mask[f + 1];
-  }
+  for (int f = 0; f < 8; f++) adjacent_files[f] = SideFiles(f);
 }
 
 void InitPawnSquare() {

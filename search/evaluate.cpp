@@ -57,8 +57,6 @@ const int32_t bishop_pair_bonus[17] = {1000, 1000, 1000, 900, 800, 700, 600, 400
 const int32_t seventh_rank_one_rook[8] = {800, 550, 500, 300, 150, 50, 50, 50};
 const int32_t seventh_rank_two_rooks[8] = {1000, 800, 700, 700, 500, 400, 400, 400};
 
-inline int LastOne(Bitboard b) { return 63 - __builtin_clzll(b); }
-
 inline int Distance(int a, int b) {
   int files = std::abs(File(a) - File(b)), ranks = std::abs(Rank(a) - Rank(b));
   return files > ranks ? files : ranks;

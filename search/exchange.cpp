@@ -33,7 +33,7 @@ Bitboard XRay(int to, int s) {
   }
   beyond &= board.all;
   if (!beyond) return 0;
-  int first = directions[to][s] > 0 ? FirstOne(beyond) : 63 - __builtin_clzll(beyond);
+  int first = directions[to][s] > 0 ? FirstOne(beyond) : LastOne(beyond);
   return set_mask[first] & sliders;
 }
 

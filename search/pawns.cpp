@@ -106,7 +106,6 @@ int32_t EvaluatePawnStructure() {
   }
 
   pawn_entry = &pawn_entry_scratch;
-  pawn_entry->passed_pawns = 0;
   search_stats.pawn_scores_computed++;
   white_pawn_files = FilesOf(board.wPawns);
   black_pawn_files = FilesOf(board.bPawns);

@@ -10,10 +10,8 @@ int32_t white_development, black_development;
 int32_t white_castle_penalty, black_castle_penalty;
 
 namespace {
-// The base tables are written as a board is read, rank 8 first; Row() turns a square index
-// into that layout.
-constexpr int Row(int s) { return s ^ 56; }
-
+// The base tables are written as a board is read, rank 8 first: a white man's entry stands
+// at the mirrored square, a black man's at the square itself.
 const int32_t pawn_psq[64] = {
   0,  0,   0,   0,    0,    0,   0,   0,
   50, 100, 150, 200,  200,  150, 100, 50,
@@ -89,15 +87,15 @@ void InitPieceSquareTables() {
   white_development = black_development = opening ? 1 : 0;
 
   for (int s = 0; s < 64; s++) {
-    int w = Row(s), b = Row(flip_square[s]);
+    int w = flip_square[s];
     psq_tables[1][PAWN][s] = pawn_psq[w];
     psq_tables[1][KNIGHT][s] = 10 * knight_psq[w];
     psq_tables[1][BISHOP][s] = 10 * bishop_psq[w];
-    psq_tables[0][PAWN][s] = pawn_psq[b];
-    psq_tables[0][KNIGHT][s] = 10 * knight_psq[b];
-    psq_tables[0][BISHOP][s] = 10 * bishop_psq[b];
+    psq_tables[0][PAWN][s] = pawn_psq[s];
+    psq_tables[0][KNIGHT][s] = 10 * knight_psq[s];
+    psq_tables[0][BISHOP][s] = 10 * bishop_psq[s];
     psq_tables[1][KING][s] = 10 * (black_material < 9000 ? king_end_psq[w] : king_middle_psq[w]);
-    psq_tables[0][KING][s] = 10 * (white_material < 9000 ? king_end_psq[b] : king_middle_psq[b]);
+    psq_tables[0][KING][s] = 10 * (white_material < 9000 ? king_end_psq[s] : king_middle_psq[s]);
   }
   for (int s = A8; s <= H8; s++) psq_tables[1][ROOK][s] = 50;
   for (int s = A1; s <= H1; s++) psq_tables[0][ROOK][s] = 50;

@@ -15,8 +15,6 @@ namespace {
 // far below alpha.
 constexpr int32_t CAPTURE_MARGIN = 800;
 
-inline int KingSquare(int wtm) { return wtm ? board.white_king_sq : board.black_king_sq; }
-
 int32_t QuiesceEvasions(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
   SavePlyState(ply);
   pv_length[ply] = 0;
@@ -82,7 +80,7 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
     int32_t e = Evaluate(alpha, beta, wtm);
     return e <= alpha ? alpha : e >= beta ? beta : e;
   }
-  if (IsAttacked(KingSquare(wtm), 1 - wtm)) return QuiesceEvasions(alpha, beta, ply, depth, wtm);
+  if (IsAttacked(KingSquare(board, wtm), 1 - wtm)) return QuiesceEvasions(alpha, beta, ply, depth, wtm);
 
   int32_t eval = Evaluate(alpha, beta, wtm);
   if (eval > alpha) {
@@ -106,7 +104,7 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
     if (eval + keys[pick] + CAPTURE_MARGIN < alpha) return alpha;
     Move move = list[pick];
     MakeBoardMove(board, move, ply, wtm);
-    bool legal = !IsAttacked(KingSquare(wtm), 1 - wtm);
+    bool legal = !IsAttacked(KingSquare(board, wtm), 1 - wtm);
     int32_t s = 0;
     if (legal) s = -Quiesce(-beta, -alpha, ply + 1, depth - 100, 1 - wtm);
     UnmakeBoardMove(board, move, ply, wtm);

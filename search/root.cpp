@@ -123,16 +123,16 @@ void StoreRootResult(int32_t alpha, int32_t beta, int32_t depth, Move best) {
   }
 }
 
-// One iteration over every root move. Returns false when the budget ran out inside it.
-bool RunIteration(int side) {
+// One iteration over every root move; it ends early where the budget runs out, the move then
+// being searched left unrecorded.
+void RunIteration(int side) {
   int32_t d = iteration_depth * 100;
-  pv_length[0] = 0;
   int32_t alpha = -SCORE_INFINITE, beta = SCORE_INFINITE;
   SortRootMoves();
   SavePlyState(0);
   pv_length[0] = 0;
   CountNode(search_stats.nodes);
-  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return false;
+  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return;
   last_move_index[0] = 0;
   if (d > 200) {
     alpha = root_moves[0].score - ASPIRATION_WINDOW;
@@ -150,15 +150,15 @@ bool RunIteration(int side) {
     int32_t spent = int32_t(NodesSpent() - noted);
     UnmakeBoardMove(board, m, 0, side);
     PopRepetition();
-    if (time_budget < 1) return false;
+    if (time_budget < 1) return;
     RootMove& entry = root_moves[i];
     entry.nodes = spent;
     entry.score = s;
     entry.depth = iteration_depth;
+    // a new best carries its own line; any other move the current best line
+    if (need_best) SetPvLine(0, m);
     CopyRootLine(entry);
     if (!need_best) continue;
-    SetPvLine(0, m);
-    CopyRootLine(entry);
     MoveToFront(i);
     need_best = 0;
     history[side][m & 4095] += uint32_t(d) * uint32_t(d);
@@ -168,7 +168,6 @@ bool RunIteration(int side) {
     PrintNewBest(iteration_depth, s, i, spent);
   }
   StoreRootResult(alpha, beta, d, best);
-  return true;
 }
 
 void FinishSearch(int side) {

@@ -40,15 +40,13 @@ struct Node {
   int legal;
 };
 
-inline int KingSquare(int wtm) { return wtm ? board.white_king_sq : board.black_king_sq; }
-
 // Searches one move of the node. True when the node is finished with `result`: beta on a
 // cut-off, 0 when the time ran out.
 template <Stage stage>
 inline bool TryMove(Node& n, Move move, int32_t& result) {
   PushRepetition();
   MakeBoardMove(board, move, n.ply, n.wtm);
-  bool legal = stage == EVASION_STAGE || !IsAttacked(KingSquare(n.wtm), 1 - n.wtm);
+  bool legal = stage == EVASION_STAGE || !IsAttacked(KingSquare(board, n.wtm), 1 - n.wtm);
   int32_t s = 0;
   if (legal) {
     n.legal++;
@@ -166,7 +164,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   int32_t men_but_kings =
       board.white_piece_count + board.white_pawn_count + board.black_piece_count + board.black_pawn_count;
   if (men_but_kings == 0) return 0;
-  bool in_check = IsAttacked(KingSquare(wtm), 1 - wtm);
+  bool in_check = IsAttacked(KingSquare(board, wtm), 1 - wtm);
   if (in_check) depth += 75;
   if (depth < 100 || ply >= LAST_SEARCH_PLY) return Quiesce(alpha, beta, ply, depth, wtm);
   if (men_but_kings + 2 <= 5) {  // five men at most, kings included

@@ -160,7 +160,7 @@ std::string BoardProblems() {
 // leaves the boards whole and then exactly as they were.
 void CheckValidity(const std::string& where, int side) {
   std::vector<Move> moves = PseudoLegalMoves(side);
-  if (IsAttacked(side ? board.white_king_sq : board.black_king_sq, !side))
+  if (IsAttacked(KingSquare(board, side), !side))
     for (Move m : Generated(GenerateEvasions, side)) moves.push_back(m);
   const std::set<Move> generated(moves.begin(), moves.end());
   Position before;
@@ -208,7 +208,7 @@ TEST(Attacks, LegalMovesAreTheGeneratedMovesThatLeaveTheKingSafe) {
     SavePlyState(0);
     for (Move m : PseudoLegalMoves(side)) {
       MakeBoardMove(board, m, 0, side);
-      if (!IsAttacked(side ? board.white_king_sq : board.black_king_sq, !side)) expected.push_back(m);
+      if (!IsAttacked(KingSquare(board, side), !side)) expected.push_back(m);
       UnmakeBoardMove(board, m, 0, side);
     }
     Position before;

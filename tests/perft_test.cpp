@@ -29,8 +29,6 @@ void PrintTo(const PerftWalk& walk, std::ostream* out) {
   *out << (walk.evasions ? "evasions in check" : "king test only");
 }
 
-int KingSquare(int side) { return side ? board.white_king_sq : board.black_king_sq; }
-
 Move* PseudoLegal(Move* list, int side) {
   return GenerateNonCaptures(board, GenerateCaptures(board, list, side), side);
 }
@@ -42,7 +40,7 @@ void ExpectEvasionsExact(Move* evasions, Move* evasions_end, int side, int ply) 
   SavePlyState(ply);
   for (Move *m = moves, *end = PseudoLegal(moves, side); m < end; m++) {
     MakeBoardMove(board, *m, ply, side);
-    if (!IsAttacked(KingSquare(side), !side)) legal.push_back(*m);
+    if (!IsAttacked(KingSquare(board, side), !side)) legal.push_back(*m);
     UnmakeBoardMove(board, *m, ply, side);
   }
   std::vector<Move> given(evasions, evasions_end);
@@ -53,7 +51,7 @@ void ExpectEvasionsExact(Move* evasions, Move* evasions_end, int side, int ply) 
 
 uint64_t Perft(int depth, int side, int ply, const PerftWalk& walk) {
   Move moves[MAX_PSEUDO_MOVES];
-  const bool trusted = walk.evasions && IsAttacked(KingSquare(side), !side);
+  const bool trusted = walk.evasions && IsAttacked(KingSquare(board, side), !side);
   Move* end = trusted ? GenerateEvasions(board, moves, side) : PseudoLegal(moves, side);
   if (trusted && walk.checked) ExpectEvasionsExact(moves, end, side, ply);
   Position before;
@@ -65,7 +63,7 @@ uint64_t Perft(int depth, int side, int ply, const PerftWalk& walk) {
     if (walk.checked) {
       EXPECT_EQ(CheckInvariants(board, !side), "") << "after " << *m << " in " << PrintEPD(board);
     }
-    if (trusted || !IsAttacked(KingSquare(side), !side)) leaves += depth > 1 ? Perft(depth - 1, !side, ply + 1, walk) : 1;
+    if (trusted || !IsAttacked(KingSquare(board, side), !side)) leaves += depth > 1 ? Perft(depth - 1, !side, ply + 1, walk) : 1;
     UnmakeBoardMove(board, *m, ply, side);
     if (walk.checked) {
       EXPECT_EQ(std::memcmp(&before, &board, sizeof(Position)), 0) << "unmake of " << *m << " in " << PrintEPD(board);
