@@ -361,3 +361,20 @@ TEST(XboardProtocol, AnalysisRestartsOnEveryChangeUntilExit) {
 }
 
 }  // namespace
+
+namespace {
+// "quit" ends the process at once even in the middle of a long search, with exit code 0, and
+// without waiting for standard input to close.
+TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
+  for (const std::vector<std::string>& start :
+       std::vector<std::vector<std::string>>{{"analyze"}, {"st 3000", "white", "go"}}) {
+    EngineSession engine;
+    engine.SendLines(start);
+    ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations into a search meant to last long
+    engine.Send("quit");
+    EXPECT_FALSE(engine.WaitFor("the engine has stopped writing", 20)) << "still running after quit";
+    EXPECT_EQ(CountOf(engine.Output(), "\nmove "), 0);
+    EXPECT_EQ(engine.Finish(), 0);
+  }
+}
+}  // namespace
