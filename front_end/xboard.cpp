@@ -27,7 +27,6 @@ constexpr int32_t POLL_INTERVAL_MS = 100;
 constexpr int32_t ENDLESS_BUDGET_CS = 6000000;  // analysis and pondering run until input stops them
 constexpr int32_t MAX_DEPTH = 60;
 constexpr int32_t NEW_GAME_CLOCK_CS = 6000;
-constexpr const char* START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w";
 
 bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 bool Is(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
@@ -122,8 +121,7 @@ void SetClocksFromTime(const char* text) {
 void NewGame() {
   ClearHT();
   ClearPawnHash();
-  SetBoard(board, START_POSITION);
-  board.castling = 15;
+  SetStartPosition();
   engine_color = BLACK;
   game_wtm = WHITE;
   white_clock = black_clock = NEW_GAME_CLOCK_CS;
