@@ -13,16 +13,13 @@
 
 namespace {
 
-constexpr int32_t HINT_MAX_DEPTH = 60;
 constexpr int32_t SMALLEST_HASH_SIZE = 17, LARGEST_HASH_SIZE = 25;
 
 }  // namespace
 
 void Hint() {
   ComputeTimeBudget();
-  searching = 1;
-  Move move = RootSearch(board, game_wtm, HINT_MAX_DEPTH, 0);
-  searching = 0;
+  Move move = SearchGamePosition();
   if (move == 0) return;
   char text[8];
   MoveToCoordinates(move, text);

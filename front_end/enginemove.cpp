@@ -14,7 +14,7 @@ constexpr int32_t RESERVE_CS = 500;
 constexpr int32_t OPENING_PLIES = 25;
 constexpr int32_t OPENING_MOVES_TO_GO = 40;
 constexpr int32_t LATER_MOVES_TO_GO = 28;
-constexpr int32_t ENGINE_MAX_DEPTH = 60;
+constexpr int32_t GAME_MAX_DEPTH = 60;
 
 }  // namespace
 
@@ -27,11 +27,16 @@ void ComputeTimeBudget() {
   time_budget = share;
 }
 
+Move SearchGamePosition() {
+  searching = 1;
+  Move move = RootSearch(board, game_wtm, GAME_MAX_DEPTH, 0);
+  searching = 0;
+  return move;
+}
+
 Move EngineMove() {
   ComputeTimeBudget();
-  searching = 1;
-  Move move = RootSearch(board, game_wtm, ENGINE_MAX_DEPTH, 0);
-  searching = 0;
+  Move move = SearchGamePosition();
   if (analyze_mode == 1) return 0;
   if (move == 0) {
     PrintGameEnd(game_wtm);

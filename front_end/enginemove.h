@@ -6,8 +6,13 @@
 #include "board_and_moves/bitboards.h"
 
 // Sets `time_budget` for a search on the engine's behalf (its move, or a hint): a share of the
-// engine's clock less a reserve, larger once the opening is over, plus most of the increment.
+// engine's clock less a reserve, larger once the opening is over, plus the increment when
+// the share is well above it.
 void ComputeTimeBudget();
+
+// Searches the game's side to move with the budget already set, marked as a running search
+// for the input poll; returns the move found, or 0.
+Move SearchGamePosition();
 
 // Searches for the side to move, plays and announces the move found; returns it, or 0 when
 // nothing was played (no move, or analysis mode).

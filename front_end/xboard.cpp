@@ -17,7 +17,6 @@
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/pawns.h"
-#include "search/root.h"
 
 char current_line[LINE_BYTES];
 
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int32_t POLL_INTERVAL_MS = 100;
 constexpr int32_t ENDLESS_BUDGET_CS = 6000000;  // analysis and pondering run until input stops them
-constexpr int32_t MAX_DEPTH = 60;
 constexpr int32_t NEW_GAME_CLOCK_CS = 6000;
 
 bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
@@ -34,12 +32,8 @@ bool Is(const char* line, const char* word) { return std::strcmp(line, word) == 
 // A search whose result nobody uses: it runs until input stops it or it ends by itself.
 void SearchUntilInterrupted() {
   time_budget = ENDLESS_BUDGET_CS;
-  searching = 1;
-  RootSearch(board, game_wtm, MAX_DEPTH, 0);
-  searching = 0;
+  SearchGamePosition();
 }
-
-void RestartAnalysis() { SearchUntilInterrupted(); }
 
 // Thinks on the opponent's time; the opponent's move stops it.
 void Ponder() {
@@ -73,7 +67,7 @@ void PlayInterfaceMove(const char* line) {
   MakeMove(game_record, from, to, PromotionCode(line[4]));
   game_wtm ^= 1;
   if (analyze_mode == 1) {
-    RestartAnalysis();
+    SearchUntilInterrupted();
     return;
   }
   if (force_mode == 1) return;
@@ -138,26 +132,26 @@ void TakeBackOne() {
   if (game_record.count < 1) return;
   UndoGameMove();
   game_wtm ^= 1;
-  if (analyze_mode == 1) RestartAnalysis();
+  if (analyze_mode == 1) SearchUntilInterrupted();
 }
 
 void TakeBackTwo() {
   if (game_record.count < 2) return;
   UndoGameMove();
   UndoGameMove();
-  if (analyze_mode == 1) RestartAnalysis();
+  if (analyze_mode == 1) SearchUntilInterrupted();
 }
 
 void Edit() {
   EditMode();
   edited_position = 1;
-  if (analyze_mode == 1) RestartAnalysis();
+  if (analyze_mode == 1) SearchUntilInterrupted();
 }
 
 void SetBoardCommand(const char* text) {
   SetBoardFromFen(text + std::strspn(text, " \t"));
   edited_position = 1;
-  if (analyze_mode == 1) RestartAnalysis();
+  if (analyze_mode == 1) SearchUntilInterrupted();
 }
 
 // The engine takes the side not to move and waits for the opponent's move.
@@ -169,7 +163,7 @@ void PlayOther() {
 
 void Analyze() {
   analyze_mode = 1;
-  RestartAnalysis();
+  SearchUntilInterrupted();
 }
 
 // The commands in the order they are tried: a prefix word matches the start of the line, an
