@@ -111,13 +111,11 @@ void AddToQueue() {
     if (searching || pondering) return;
     force_mode = 1;
   } else if (IsLine("undo") || IsLine("remove") || IsLine("edit") || IsLine("black") ||
-             IsLine("white") || IsLine("exit")) {
+             IsLine("white") || IsLine("exit") || IsLine("time") || IsLine("otim")) {
     time_budget = -1;
   } else if (IsLine("analyze")) {
     time_budget = -1;
     analyze_mode = 1;
-  } else if (IsLine("time") || IsLine("otim")) {
-    time_budget = -1;
   } else if (IsLine("help")) {
     PrintHelpPages();
     PrintBanner();
