@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "front_end/input.h"
+#include "front_end/version.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ void PrintHelpPages() {
 }
 
 void PrintAboutPages() {
-  printf("\nTolvar 1.069 QV\n\n");
-  printf("Release date : version 1.069 QV, development release\n");
+  printf("\n%s %s\n\n", ENGINE_NAME, ENGINE_VERSION);
+  printf("Release date : version %s, development release\n", ENGINE_VERSION);
   printf("Author : Maskoren\n");
   printf("Contact : see the notes that come with the program\n");
   printf("Tolvar is a chess engine for xboard (WinBoard protocol, version 2).\n");
