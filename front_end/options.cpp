@@ -34,27 +34,26 @@ int32_t Saturate(double value) {
 struct Option {
   const char* text;
   bool takes_value;
-  void (*apply)(const char* value);  // value is null when an option that takes one stands last
+  void (*apply)(const char* value);  // not run when an option that takes a value stands last
+  void (*report)();                  // run in any case
 };
 
 // Tested in this order; the first whose text occurs anywhere inside the argument is taken.
 const Option options[] = {
-    {"-analyse", true, [](const char* v) { if (v) { epd_analysis = 1; epd_file_name = v; xboard_mode = 0; } }},
-    {"-xboard", false, [](const char*) { epd_analysis = 0; xboard_mode = 1; }},
-    {"-maxtime", true, [](const char* v) { if (v) max_time = ReadCentiseconds(v); }},
-    {"-maxply", true, [](const char* v) { if (v) max_ply = ReadInteger(v); }},
-    {"-outfile", true, [](const char* v) { if (v) out_file_name = v; }},
-    {"-tag", true, [](const char* v) { if (v) config_tag = v; }},
-    {"-hashsize", true, [](const char* v) {
-       if (v) hash_size = ReadInteger(v);
-       printf("hashsize : %d\n", hash_size);
-     }},
-    {"-pgnsource", true, [](const char* v) { if (v) pgn_source = v; }},
-    {"-tempfile", true, [](const char* v) { if (v) temp_file_name = v; }},
-    {"-buildbook", false, [](const char*) { build_book_mode = 1; }},
-    {"-max_book_moves", true, [](const char* v) { if (v) max_book_moves = ReadInteger(v); }},
-    {"-epdmode", false, [](const char*) { epd_mode = 1; }},
-    {"-tbdir", true, [](const char* v) { if (v) tb_dir = v; }},
+    {"-analyse", true, [](const char* v) { epd_analysis = 1; epd_file_name = v; xboard_mode = 0; }, nullptr},
+    {"-xboard", false, [](const char*) { epd_analysis = 0; xboard_mode = 1; }, nullptr},
+    {"-maxtime", true, [](const char* v) { max_time = ReadCentiseconds(v); }, nullptr},
+    {"-maxply", true, [](const char* v) { max_ply = ReadInteger(v); }, nullptr},
+    {"-outfile", true, [](const char* v) { out_file_name = v; }, nullptr},
+    {"-tag", true, [](const char* v) { config_tag = v; }, nullptr},
+    {"-hashsize", true, [](const char* v) { hash_size = ReadInteger(v); },
+     [] { printf("hashsize : %d\n", hash_size); }},
+    {"-pgnsource", true, [](const char* v) { pgn_source = v; }, nullptr},
+    {"-tempfile", true, [](const char* v) { temp_file_name = v; }, nullptr},
+    {"-buildbook", false, [](const char*) { build_book_mode = 1; }, nullptr},
+    {"-max_book_moves", true, [](const char* v) { max_book_moves = ReadInteger(v); }, nullptr},
+    {"-epdmode", false, [](const char*) { epd_mode = 1; }, nullptr},
+    {"-tbdir", true, [](const char* v) { tb_dir = v; }, nullptr},
 };
 
 const Option* FindOption(const char* argument) {
@@ -81,11 +80,8 @@ void ParseOptions(int argc, const char* const argv[]) {
       printf("Unknown parameter : %s\n", argument);
       continue;
     }
-    if (!option->takes_value) {
-      option->apply(nullptr);
-      continue;
-    }
-    const char* value = i + 1 < argc ? argv[++i] : nullptr;
-    option->apply(value);
+    if (!option->takes_value) option->apply(nullptr);
+    else if (i + 1 < argc) option->apply(argv[++i]);
+    if (option->report) option->report();
   }
 }
