@@ -9,8 +9,6 @@
 #include "board_and_moves/setup.h"
 #include "front_end/flags.h"
 #include "front_end/input.h"
-#include "search/hash.h"
-#include "search/pawns.h"
 
 namespace {
 
@@ -79,11 +77,10 @@ void WriteEditBoardText(char* text) {
   *out = 0;
 }
 
-// The position becomes the start of a new game: fresh tables and an empty game record.
+// The position becomes the start of a new game: fresh tables (set-up clears them) and an
+// empty game record.
 void StartGameFrom(const char* text) {
   SetBoard(board, text);
-  ClearHT();
-  ClearPawnHash();
   ResetGameRecord(board.wtm);
 }
 

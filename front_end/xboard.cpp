@@ -15,8 +15,6 @@
 #include "front_end/version.h"
 #include "platform/system.h"
 #include "search/clock.h"
-#include "search/hash.h"
-#include "search/pawns.h"
 
 char current_line[LINE_BYTES];
 
@@ -112,9 +110,8 @@ void SetClocksFromTime(const char* text) {
   white_clock = black_clock = clock;
 }
 
+// Setting up the start position also clears the transposition and pawn hash tables.
 void NewGame() {
-  ClearHT();
-  ClearPawnHash();
   SetStartPosition();
   engine_color = BLACK;
   game_wtm = WHITE;
