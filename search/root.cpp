@@ -77,12 +77,15 @@ void PrepareTables() {
   ReportSearchStart(board);
 }
 
+// A set-up position may leave the side not to move in check. Taking that king is no move to
+// search: below it the captured king still stands on its board beside its captor, and the
+// search would read that board as if it were a position.
 void ListRootMoves(int side) {
   Move* end = GenerateLegalMoves(board, move_list, side);
   std::memset(root_moves, 0, sizeof(root_moves));
-  root_move_count = int32_t(end - move_list);
-  if (root_move_count > MAX_ROOT_MOVES) root_move_count = MAX_ROOT_MOVES;
-  for (int i = 0; i < root_move_count; i++) root_moves[i].move = move_list[i];
+  root_move_count = 0;
+  for (Move* m = move_list; m < end && root_move_count < MAX_ROOT_MOVES; m++)
+    if (MoveCaptured(*m) != KING) root_moves[root_move_count++].move = *m;
   SavePlyState(0);
 }
 

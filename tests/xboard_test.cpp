@@ -23,6 +23,8 @@ const std::string ONE_REPLY_AFTER_BLACK = "7k/8/8/8/8/8/6q1/K7 b - - 0 1";
 // Qc1-c7 stalemates Black.
 const std::string STALEMATE_IN_ONE = "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1";
 const std::string STALEMATED_BLACK = "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1";
+// Black to move with White's king in check from b4: a position only a set-up reaches.
+const std::string WHITE_KING_EN_PRISE = "r1bqk1nr/pppp1ppp/2n5/4p3/1b1PP3/5N2/PPP2PPP/RNBQKB1R b KQkq - 0 1";
 // The black king attacks the pawn: it must promote now.
 const std::string PAWN_ON_E7 = "8/4P3/5k2/8/8/8/8/7K w - - 0 1";
 
@@ -207,6 +209,17 @@ TEST(XboardProtocol, PonderingStopsForTheOpponentsMove) {
   ASSERT_TRUE(engine.WaitFor("move "));
   ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
   EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardProtocol, AKingLeftInCheckBySetUpIsNotTaken) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "setboard " + WHITE_KING_EN_PRISE, "black", "go"});
+  ASSERT_TRUE(engine.WaitFor("move "));
+  ASSERT_TRUE(engine.Sync());
+  std::string reply = MoveAnswered(engine.AnswerTo("go"));
+  EXPECT_EQ(reply.size(), 4u) << engine.Output();
+  EXPECT_NE(reply, "b4e1");
+  EXPECT_EQ(engine.Finish(), 0) << engine.Errors();
 }
 
 struct GameEndRow {
