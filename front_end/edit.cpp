@@ -17,7 +17,8 @@ constexpr int32_t EDIT_CLOCK_CS = 6000;
 
 int32_t edit_board[64];  // piece codes, negative for Black
 
-// The square named by the two characters, or -1 when they name none.
+// The square named by the two characters, or -1 when they name none; a text that ends
+// early names none, and nothing past its end is read.
 int SquareNamed(const char* text) {
   if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return -1;
   return (text[1] - '1') * 8 + (text[0] - 'a');
@@ -53,7 +54,7 @@ bool ApplyNextEditLine(int32_t& colour) {
     colour ^= 1;
   } else if (command == 'x' || PieceCodeOf(command) != NONE) {
     // A line that names no square changes nothing.
-    int square = line[1] ? SquareNamed(line + 1) : -1;
+    int square = SquareNamed(line + 1);
     if (square >= 0) {
       int32_t piece = PieceCodeOf(command);
       edit_board[square] = colour == WHITE ? piece : -piece;
