@@ -62,8 +62,7 @@ void MoveToCoordinates(Move move, char* text) {
 }
 
 void PrintGameEnd(int side) {
-  int king_square = side == WHITE ? board.white_king_sq : board.black_king_sq;
-  if (!IsAttacked(king_square, side ^ 1)) printf("1/2-1/2 {Stalemate}\n");
+  if (!IsAttacked(KingSquare(board, side), side ^ 1)) printf("1/2-1/2 {Stalemate}\n");
   else if (side == WHITE) printf("0-1 {Black Mates}\n");
   else printf("1-0 {White Mates}\n");
 }
