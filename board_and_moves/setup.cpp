@@ -11,8 +11,6 @@
 #include "search/pawns.h"
 #include "search/psqtables.h"
 
-namespace {
-
 int PieceOfLetter(char c) {
   switch (c) {
     case 'P': return PAWN;
@@ -30,6 +28,8 @@ int PieceOfLetter(char c) {
     default: return 0;
   }
 }
+
+namespace {
 
 void ReportDecoding(int n) { printf("Error in epd decoding %d\n", n); }
 

@@ -4,3 +4,6 @@
 
 void SetBoard(Position& pos, const char* text);
 void SetStartPosition();
+
+// The man a FEN letter names: its piece code, negated for Black; 0 for any other character.
+int PieceOfLetter(char c);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board_and_moves/boardtext.h"
@@ -24,17 +25,8 @@ int SquareNamed(const char* text) {
   return (text[1] - '1') * 8 + (text[0] - 'a');
 }
 
-int PieceCodeOf(char letter) {
-  switch (letter) {
-    case 'p': return PAWN;
-    case 'n': return KNIGHT;
-    case 'b': return BISHOP;
-    case 'r': return ROOK;
-    case 'q': return QUEEN;
-    case 'k': return KING;
-    default: return NONE;
-  }
-}
+// The letter names the kind only: the colour is the current one.
+int PieceCodeOf(char letter) { return std::abs(PieceOfLetter(letter)); }
 
 // Takes the next queued line, waiting for one; returns false on the closing ".".
 bool ApplyNextEditLine(int32_t& colour) {

@@ -1,6 +1,7 @@
 #include "front_end/xboard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board_and_moves/attacks.h"
@@ -47,14 +48,10 @@ bool HasLegalMove(int side) {
   return GenerateLegalMoves(board, list, side) != list;
 }
 
+// The fifth character of a move line, in either case; no letter names a pawn or a king here.
 int PromotionCode(char letter) {
-  switch (letter) {
-    case 'q': case 'Q': return QUEEN;
-    case 'r': case 'R': return ROOK;
-    case 'b': case 'B': return BISHOP;
-    case 'n': case 'N': return KNIGHT;
-    default: return NONE;
-  }
+  int piece = std::abs(PieceOfLetter(letter));
+  return piece == PAWN || piece == KING ? NONE : piece;
 }
 
 void PlayInterfaceMove(const char* line) {
