@@ -1,6 +1,7 @@
 // Squares, colours, piece codes, move codes and the two bit helpers: the vocabulary every
 // other file speaks. Squares run a1 = 0 .. h8 = 63; colour 1 is White and 0 Black.
 #pragma once
+#include <array>
 #include <cstdint>
 
 using Bitboard = uint64_t;
@@ -43,5 +44,12 @@ inline constexpr Move EncodeMove(int from, int to, int piece, int captured = 0, 
 
 inline constexpr int32_t piece_value[7] = {0, 1000, 3000, 3000, 5000, 9000, 99000};
 
-// FEN walks a8..h8, a7..h7, ... a1..h1: the i-th square in that order.
-extern const uint8_t fen_square[64];
+// Each square's vertical mirror (a1 <-> a8).
+template <typename T>
+constexpr std::array<T, 64> MirroredSquares() {
+  std::array<T, 64> squares{};
+  for (int s = 0; s < 64; s++) squares[s] = T(s ^ 56);
+  return squares;
+}
+// FEN walks a8..h8, a7..h7, ... a1..h1, the mirror of the square order: the i-th square.
+inline constexpr std::array<uint8_t, 64> fen_square = MirroredSquares<uint8_t>();

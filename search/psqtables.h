@@ -3,10 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "board_and_moves/bitboards.h"
+
 extern int32_t psq_tables[2][7][64];
 extern int32_t white_development, black_development;
 extern int32_t white_castle_penalty, black_castle_penalty;
-extern const int32_t flip_square[64];
+// The vertical mirror of a square (a1 <-> a8, e2 <-> e7).
+inline constexpr std::array<int32_t, 64> flip_square = MirroredSquares<int32_t>();
 
 void InitPieceSquareTables();
 // psq_score of `board` formed anew from the current tables.
