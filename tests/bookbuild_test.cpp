@@ -161,6 +161,18 @@ TEST(BookBuild, BookFilesThatCannotBeMade) {
   }
 }
 
+// The table is lost, not the book.
+TEST(BookBuild, NoStatsFileStillWritesTheBook) {
+  ScratchDir dir;
+  const std::vector<TempEntry> entries = {{0x0b4c6978bfd4378bull, -1}};
+  WriteBytes(dir.path + "/temp.dat", TempFileBytes(entries));
+  std::filesystem::create_directory(dir.path + "/stats.txt");
+  const BinaryResult result = RunTolvarIn(dir, {"-buildbook"});
+  EXPECT_NE(result.out.find("Cannot create stats.txt\n"), std::string::npos) << result.out;
+  EXPECT_TRUE(ReadBytes(dir.path + "/book.bin") == ModelOfBook(entries).book);
+  EXPECT_TRUE(ReadBytes(dir.path + "/index.dat") == ModelOfBook(entries).index);
+}
+
 // Both steps on a small collection: the book holds each move's counts under its key.
 TEST(BookBuild, PgnCollectionToBookFiles) {
   const char *start = START_FEN, *e4 = AFTER_E4, *e4_e5 = AFTER_E4_E5, *e4_c5 = AFTER_E4_C5;
