@@ -12,15 +12,12 @@
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/hash.h"
+#include "search/tablebases.h"
 
 namespace {
 
 // The book-building jobs always work with the smallest table.
 constexpr int32_t BOOK_BUILDING_HASH_SIZE = 17;
-
-// The tablebase access code is not in this build: no tables are opened, and the search finds
-// none to probe.
-void InitTablebasesNotBuiltYet(const char* /*directories*/) {}
 
 void ReportJobNotBuilt(const char* job) { printf("This build does not do %s yet\n", job); }
 
@@ -60,7 +57,7 @@ void RunJob(Job job) {
     case Job::NONE:
       InitHT(hash_size);
       InitTables();
-      InitTablebasesNotBuiltYet(tb_dir);
+      InitTablebases(tb_dir);
       break;
   }
   if (job == Job::ANALYSE_EPD) {
