@@ -1,8 +1,10 @@
 # Two entry points: `make run` builds the engine (Release) and starts it in xboard mode;
 # `make test` builds the sanitized test build and runs every test through CTest.
 JOBS ?= $(shell nproc)
-# xboard, fairymax and xvfb: the end-to-end games against a real interface and opponent
-APT_PACKAGES = cmake g++ make libgtest-dev xboard fairymax xvfb
+# xboard, fairymax and xvfb: the end-to-end games against a real interface and opponent;
+# libgaviotatb-dev (with zlib1g-dev, which its static library needs) reads the endgame tablebases,
+# and gaviotatb brings the three-men tables that the tablebase tests probe
+APT_PACKAGES = cmake g++ make libgtest-dev xboard fairymax xvfb libgaviotatb-dev zlib1g-dev gaviotatb
 
 .PHONY: run test build bench deps clean
 

@@ -14,15 +14,12 @@
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/hash.h"
+#include "search/tablebases.h"
 
 namespace {
 
 // The book-building jobs always work with the smallest table.
 constexpr int32_t BOOK_BUILDING_HASH_SIZE = 17;
-
-// The tablebase access code is not in this build: no tables are opened, and the search finds
-// none to probe.
-void InitTablebasesNotBuiltYet(const char* /*directories*/) {}
 
 void PrepareStreams() {
   setvbuf(stdout, nullptr, _IONBF, 0);
@@ -71,7 +68,7 @@ void RunJob(Job job) {
     case Job::NONE:
       InitHT(hash_size);
       InitTables();
-      InitTablebasesNotBuiltYet(tb_dir);
+      InitTablebases(tb_dir);
       break;
   }
   if (job == Job::ANALYSE_EPD) {

@@ -113,23 +113,7 @@ std::string RandomPlacement(std::mt19937& random) {
     char man = men[random() % (sizeof(men) - 1)];
     place(man, man == 'P' || man == 'p');
   }
-  std::string fen;
-  for (int rank = 7; rank >= 0; rank--) {
-    int empty = 0;
-    for (int file = 0; file < 8; file++) {
-      char man = squares[8 * rank + file];
-      if (!man) {
-        empty++;
-        continue;
-      }
-      if (empty) fen += char('0' + empty);
-      empty = 0;
-      fen += man;
-    }
-    if (empty) fen += char('0' + empty);
-    if (rank) fen += '/';
-  }
-  return fen + (random() % 2 ? " w - -" : " b - -");
+  return PlacementOf(squares) + (random() % 2 ? " w - -" : " b - -");
 }
 
 // A position reached by random legal play from the start.

@@ -1,5 +1,5 @@
 // Small helpers for tests that set up positions: setting up a FEN with a chosen game length,
-// and the colour-flipped mirror of a FEN.
+// the placement field of men laid out by square, and the colour-flipped mirror of a FEN.
 #pragma once
 #include <cctype>
 #include <string>
@@ -11,6 +11,27 @@
 inline void SetUpPosition(const std::string& fen, int plies = 0) {
   game_record.count = plies;
   SetBoard(board, fen.c_str());
+}
+
+// The FEN placement of 64 squares (a1 first) holding FEN letters, 0 for an empty square.
+inline std::string PlacementOf(const char squares[64]) {
+  std::string fen;
+  for (int rank = 7; rank >= 0; rank--) {
+    int empty = 0;
+    for (int file = 0; file < 8; file++) {
+      char man = squares[8 * rank + file];
+      if (!man) {
+        empty++;
+        continue;
+      }
+      if (empty) fen += char('0' + empty);
+      empty = 0;
+      fen += man;
+    }
+    if (empty) fen += char('0' + empty);
+    if (rank) fen += '/';
+  }
+  return fen;
 }
 
 // Ranks mirrored, colours and side to move exchanged, castling rights and en-passant square

@@ -17,6 +17,8 @@ const char* const EPD_RUNNER_RAN = "Cannot open file tests.epd";
 // No temp.dat lies there either: step 2 of book building says that it cannot open it, and step 1
 // reads no games.pgn in silence.
 const char* const BOOK_STEP_2_RAN = "Cannot open temp file temp.dat";
+// Neither the default directory nor a scratch directory holds tables.
+const char* const NO_TABLES = "Initialized tablebases : 0";
 
 struct StartRow {
   const char* what;
@@ -34,11 +36,12 @@ std::vector<std::string> FatalLines(int size) {
 }
 
 const std::vector<StartRow> start_rows = {
-    {"no arguments: xboard mode with the default table", {}, "", {"InitHT [18]", XBOARD_MODE},
+    {"no arguments: xboard mode with the default table", {}, "", {"InitHT [18]", NO_TABLES, XBOARD_MODE},
      {"hashsize", "Unknown parameter"}, 0},
     {"a later -xboard wins over -analyse", {"-analyse", "tests.epd", "-xboard"}, "", {"InitHT [18]", XBOARD_MODE},
      {EPD_RUNNER_RAN}, 0},
-    {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "", {"InitHT [18]", EPD_RUNNER_RAN},
+    {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "",
+     {"InitHT [18]", NO_TABLES, EPD_RUNNER_RAN},
      {XBOARD_MODE}, 0},
     {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
@@ -56,15 +59,16 @@ const std::vector<StartRow> start_rows = {
     {"a bare word is echoed and otherwise ignored", {"word"}, "", {"InitHT [18]", XBOARD_MODE},
      {"Unknown parameter"}, 0},
     {"-buildbook wins over -pgnsource", {"-pgnsource", "games.pgn", "-buildbook"}, "", {"InitHT [17]", BOOK_STEP_2_RAN},
-     {XBOARD_MODE}, 0},
+     {XBOARD_MODE, "Initialized tablebases"}, 0},
     {"-pgnsource wins over -analyse and keeps the smallest table",
      {"-analyse", "tests.epd", "-pgnsource", "games.pgn", "-hashsize", "20"}, "",
-     {"hashsize : 20", "InitHT [17]"}, {EPD_RUNNER_RAN, "InitHT [20]", BOOK_STEP_2_RAN, XBOARD_MODE}, 0},
+     {"hashsize : 20", "InitHT [17]"},
+     {EPD_RUNNER_RAN, "InitHT [20]", BOOK_STEP_2_RAN, XBOARD_MODE, "Initialized tablebases"}, 0},
     {"book building ignores a bad table size", {"-buildbook", "-hashsize", "16"}, "", {"InitHT [17]", BOOK_STEP_2_RAN},
      {"Error in file"}, 0},
     {"every known option with its value", {"-maxtime", "2.5", "-maxply", "4", "-outfile", "out.txt", "-tag", "t",
                                            "-tempfile", "t.dat", "-max_book_moves", "8", "-epdmode", "-tbdir", "a;b"},
-     "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
+     "", {NO_TABLES, XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"a table size below the range after one word", {"-hashsize", "16"}, "word\n", FatalLines(16), {"InitHT ["}, 255},
     {"a table size above the range at end of input", {"-hashsize", "26"}, "", FatalLines(26), {"InitHT ["}, 255},
     {"only blanks before end of input", {"-hashsize", "26"}, "  \n \n", FatalLines(26), {"InitHT ["}, 255},

@@ -1,0 +1,205 @@
+#include "platform/tbaccess.h"
+
+#include <dirent.h>
+#include <gtb-probe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The library's compressed forms cp1 .. cp4; one is read at a time.
+constexpr int SCHEMES = 5;
+// A loss in more plies would come within 32000 of a draw, where the search no longer sees a
+// forced result; no table of five men holds one.
+constexpr uint32_t LONGEST_MATE = 767;
+
+struct Registration {
+  bool found[SCHEMES][TB_TABLE_COUNT + 1] = {};
+  int32_t count[SCHEMES] = {};
+  std::vector<std::string> directories[SCHEMES];
+};
+
+// The library may keep the directory names it was given: they live as long as it runs.
+std::vector<std::string> library_directories;
+const char** library_paths = nullptr;
+
+// Answers found so far, one a slot: value in the top 16 bits, the probe's key below.
+uint64_t* answers = nullptr;
+uint64_t answer_mask = 0;
+constexpr uint64_t ANSWER_KEY_MASK = (uint64_t(1) << 48) - 1;
+
+std::vector<std::string> SplitDirectories(const char* list) {
+  std::vector<std::string> parts(1);
+  for (const char* c = list; *c; c++) {
+    if (*c == ',' || *c == ';')
+      parts.emplace_back();
+    else
+      parts.back() += *c;
+  }
+  std::vector<std::string> directories;
+  for (std::string& part : parts)
+    if (!part.empty()) directories.push_back(part);
+  return directories;
+}
+
+// "kqkr.gtb.cp4": the first side's men, the second side's men and the compression scheme.
+// The table id, 0 for any other name.
+int32_t TableOfFileName(const char* name, int* scheme) {
+  static const char letters[] = "pnbrq";  // in the tree's order
+  if (name[0] != 'k') return 0;
+  int32_t counts[TB_TREE_LEVELS] = {};
+  int side = 0;
+  const char* c = name + 1;
+  for (; *c && *c != '.'; c++) {
+    if (*c == 'k' && side == 0) {
+      side = 1;
+      continue;
+    }
+    const char* letter = std::strchr(letters, *c);
+    if (!letter) return 0;
+    counts[side * 5 + (letter - letters)]++;
+  }
+  if (side != 1 || std::strncmp(c, ".gtb.cp", 7) != 0 || c[7] < '1' || c[7] > '4' || c[8] != 0) return 0;
+  *scheme = c[7] - '0';
+  return std::abs(TbTableOf(counts));
+}
+
+void ScanDirectory(const std::string& directory, Registration& reg) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  bool used[SCHEMES] = {};
+  while (const dirent* entry = readdir(dir)) {
+    int scheme = 0;
+    const int32_t table = TableOfFileName(entry->d_name, &scheme);
+    if (table == 0) continue;
+    if (!reg.found[scheme][table]) reg.count[scheme]++;
+    reg.found[scheme][table] = true;
+    if (!used[scheme]) reg.directories[scheme].push_back(directory);
+    used[scheme] = true;
+  }
+  closedir(dir);
+}
+
+// The scheme with the most tables; the library's default form, cp4, on a tie.
+int BestScheme(const Registration& reg) {
+  int best = SCHEMES - 1;
+  for (int scheme = SCHEMES - 2; scheme >= 1; scheme--)
+    if (reg.count[scheme] > reg.count[best]) best = scheme;
+  return best;
+}
+
+void StopLibrary() {
+  if (tb_is_initialized()) tb_done();
+  if (library_paths) library_paths = tbpaths_done(library_paths);
+  library_directories.clear();
+}
+
+bool StartLibrary(const std::vector<std::string>& directories, int scheme) {
+  StopLibrary();
+  library_directories = directories;
+  library_paths = tbpaths_init();
+  for (const std::string& directory : library_directories) library_paths = tbpaths_add(library_paths, directory.c_str());
+  if (!library_paths) return false;
+  tb_init(0, scheme, library_paths);
+  return tb_is_initialized() && tb_availability() != 0;
+}
+
+void ForgetAnswers() {
+  if (answers) std::memset(answers, 0, size_t(answer_mask + 1) * sizeof(uint64_t));
+}
+
+uint64_t AnswerKey(int32_t table, int32_t side, uint32_t index) {
+  return uint64_t(index) | uint64_t(side) << 32 | uint64_t(table) << 33 | uint64_t(1) << 47;
+}
+
+uint64_t& AnswerSlot(uint64_t key) { return answers[(key * 0x9E3779B97F4A7C15ull) >> 32 & answer_mask]; }
+
+int32_t ProbeLibrary(const TbMen& men, int32_t side) {
+  unsigned squares[2][5];
+  unsigned char codes[2][5];
+  for (int s = 0; s < 2; s++) {
+    for (int32_t i = 0; i < men.count[s]; i++) {
+      squares[s][i] = men.square[s][i];
+      codes[s][i] = static_cast<unsigned char>(men.code[s][i]);
+    }
+    squares[s][men.count[s]] = tb_NOSQUARE;
+    codes[s][men.count[s]] = tb_NOPIECE;
+  }
+  const unsigned ep = men.ep_square == uint32_t(TB_NO_SQUARE) ? unsigned(tb_NOSQUARE) : men.ep_square;
+  unsigned info = tb_UNKNOWN, plies = 0;
+  if (!tb_probe_hard(unsigned(side), ep, tb_NOCASTLE, squares[0], squares[1], codes[0], codes[1], &info, &plies))
+    return TB_NOT_AVAILABLE;
+  if (info == tb_DRAW) return 0;
+  if (info != tb_WMATE && info != tb_BMATE) return TB_NOT_AVAILABLE;
+  const bool wins = (info == tb_WMATE) == (side == tb_WHITE_TO_MOVE);
+  if (plies > LONGEST_MATE || (wins && plies == 0)) return TB_NOT_AVAILABLE;
+  const int32_t value = TB_NOT_AVAILABLE - int32_t(plies);
+  return wins ? value : -value;
+}
+
+}  // namespace
+
+int32_t TbInitialize(const char* directories) {
+  BuildTbCatalogue();
+  for (auto& sides : tb_descriptors) sides[0].registered = sides[1].registered = false;
+  ForgetAnswers();
+  const TbSquareFinders& f = tb_square_finders;
+  if (!f.king || !f.nth[0] || !f.nth[1] || !f.nth[2]) {
+    printf("TbInitialize : the square finders are not installed\n");
+    StopLibrary();
+    return 0;
+  }
+  Registration reg;
+  for (const std::string& directory : SplitDirectories(directories)) ScanDirectory(directory, reg);
+  const int scheme = BestScheme(reg);
+  if (reg.count[scheme] == 0 || !StartLibrary(reg.directories[scheme], scheme)) {
+    StopLibrary();
+    return 0;
+  }
+  int32_t men = 0;
+  for (int32_t table = 1; table <= TB_TABLE_COUNT; table++) {
+    if (!reg.found[scheme][table]) continue;
+    tb_descriptors[table][0].registered = tb_descriptors[table][1].registered = true;
+    const int32_t table_men = 2 + tb_tables[table].count[0] + tb_tables[table].count[1];
+    if (table_men > men) men = table_men;
+  }
+  return men;
+}
+
+void TbSetCacheSize(void* buffer, size_t size) {
+  answers = nullptr;
+  answer_mask = 0;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(buffer) + 7) & ~uintptr_t(7);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(buffer) + size;
+  if (!buffer || end < start + sizeof(uint64_t)) {
+    if (tbcache_is_on()) tbcache_done();
+    return;
+  }
+  uint64_t entries = 1;
+  while (entries * 2 <= (end - start) / sizeof(uint64_t)) entries *= 2;
+  answers = reinterpret_cast<uint64_t*>(start);
+  answer_mask = entries - 1;
+  ForgetAnswers();
+  // only distances to mate are probed: the library keeps no win-draw-loss share
+  if (tbcache_is_on())
+    tbcache_restart(size, 0);
+  else
+    tbcache_init(size, 0);
+}
+
+int32_t TbProbeValue(int32_t table, int32_t side, uint32_t index) {
+  if (table < 1 || table > TB_TABLE_COUNT || (side != 0 && side != 1)) return TB_NOT_AVAILABLE;
+  if (!tb_descriptors[table][side].registered || !answers || !tbcache_is_on()) return TB_NOT_AVAILABLE;
+  const uint64_t key = AnswerKey(table, side, index);
+  uint64_t& slot = AnswerSlot(key);
+  if ((slot & ANSWER_KEY_MASK) == key) return int16_t(uint16_t(slot >> 48));
+  TbMen men;
+  if (!TbUnpackIndex(table, side, index, &men)) return TB_NOT_AVAILABLE;
+  const int32_t value = ProbeLibrary(men, side);
+  if (value != TB_NOT_AVAILABLE) slot = key | uint64_t(uint16_t(int16_t(value))) << 48;
+  return value;
+}

@@ -1,0 +1,69 @@
+// The tables of three to five men that our tablebase access layer knows, numbered once for good:
+// the material lookup `tb_count_tree`, the descriptors with one index function per table, and
+// the index itself, six bits a man, which carries all a probe needs to rebuild the position.
+#pragma once
+#include <cstdint>
+
+// The men of one colour by square: 0 empty, 1 pawn, 2 knight, 3 bishop, 4 rook, 5 queen, 6 king.
+using PieceCodeArray = uint32_t[64];
+
+constexpr uint32_t TB_PAWN = 1;
+constexpr uint32_t TB_QUEEN = 5;
+constexpr int32_t TB_NO_SQUARE = 127;  // the finders' answer for a missing man; no en-passant square
+// Every material of three to five men, kings included, counted once for either colour order.
+constexpr int32_t TB_TABLE_COUNT = 145;
+// Where an index function could not find a man of its table; no probe accepts it.
+constexpr uint32_t TB_BAD_INDEX = 0xFFFFFFFF;
+
+// The engine's square finders, which the index functions call back (127 for a missing man).
+// The engine installs them before `TbInitialize`, which registers no table without them.
+struct TbSquareFinders {
+  int32_t (*king)(const PieceCodeArray& board);
+  int32_t (*nth[3])(const PieceCodeArray& board, uint32_t code);  // first, second, third of a kind
+};
+extern TbSquareFinders tb_square_finders;
+
+// One table: the men besides the king of its first and of its second side, strongest first.
+struct TbTable {
+  uint8_t men[2][3];
+  int32_t count[2];
+};
+extern TbTable tb_tables[TB_TABLE_COUNT + 1];  // by table id, 1 and up
+
+// Turns a position into the index of one table: the first board's men play the table's first
+// side; `swapped` says they are really Black's, so their squares are mirrored rank for rank.
+using TbIndexFunction = uint32_t (*)(const PieceCodeArray& first, const PieceCodeArray& second,
+                                     int32_t ep_square, int32_t swapped);
+
+struct TbDescriptor {
+  bool registered;  // a file of the table was found
+  TbIndexFunction index;
+};
+// By table id and side index (0 the table's first side to move, 1 its second).
+extern TbDescriptor tb_descriptors[TB_TABLE_COUNT + 1][2];
+
+// Ten levels, one a count in the order white pawns, knights, bishops, rooks, queens, then the
+// same for Black. A node is its bound followed by one cell for every count 0..bound: the offset
+// of the next level's node, or on the last level the table id (0 none, negative for a table
+// stored with the colours exchanged). The root node is at offset 0.
+constexpr int TB_TREE_LEVELS = 10;
+extern int32_t tb_count_tree[];
+
+// Fills the table list, the tree and the index functions; later calls do nothing. Registration
+// is left to `TbInitialize`.
+void BuildTbCatalogue();
+
+// The table id of a material as the tree gives it; counts in the tree's order.
+int32_t TbTableOf(const int32_t counts[TB_TREE_LEVELS]);
+
+// A position read back from an index, in the table's own orientation: squares and piece codes
+// of each side's men, the king first, and the en-passant square (TB_NO_SQUARE for none).
+struct TbMen {
+  int32_t count[2];
+  uint32_t square[2][4];
+  uint32_t code[2][4];
+  uint32_t ep_square;
+};
+
+// False for an index that no position of the table with that side to move gives.
+bool TbUnpackIndex(int32_t table, int32_t side, uint32_t index, TbMen* men);
