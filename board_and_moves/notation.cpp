@@ -43,10 +43,6 @@ int KindOfLetter(char c) {
   }
 }
 
-bool IsGameResult(const char* text) {
-  return strstr(text, "1-0") || strstr(text, "0-1") || strstr(text, "1/2-1/2");
-}
-
 bool EqualsIgnoringCase(const char* text, const char* lower) {
   for (; *text && *lower; text++, lower++) {
     char c = *text >= 'A' && *text <= 'Z' ? char(*text - 'A' + 'a') : *text;
@@ -148,6 +144,10 @@ bool WriteSan(Move move, char* start) {
 }
 
 }  // namespace
+
+bool IsGameResult(const char* text) {
+  return strstr(text, "1-0") || strstr(text, "0-1") || strstr(text, "1/2-1/2");
+}
 
 Move FindMove(const Move* first, const Move* end, int from, int to, int piece) {
   return FindFirst(first, end, from, to, piece, from == -1 ? AnyStart : FromSquareOf, "Find move : can't find ");

@@ -5,6 +5,8 @@
 #include "board_and_moves/position.h"
 
 Move TestMove(const char* text, int side);
+// True when the text holds a game result anywhere: such a text is no move, and no fault.
+bool IsGameResult(const char* text);
 Move FindMove(const Move* first, const Move* end, int from, int to, int piece);
 Move FindMoveFile(const Move* first, const Move* end, int file, int to, int piece);
 Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piece);

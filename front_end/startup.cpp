@@ -9,6 +9,8 @@
 #include "front_end/input.h"
 #include "front_end/options.h"
 #include "front_end/xboard.h"
+#include "opening_books/bookbuild.h"
+#include "opening_books/pgn.h"
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/hash.h"
@@ -21,8 +23,6 @@ constexpr int32_t BOOK_BUILDING_HASH_SIZE = 17;
 // The tablebase access code is not in this build: no tables are opened, and the search finds
 // none to probe.
 void InitTablebasesNotBuiltYet(const char* /*directories*/) {}
-
-void ReportJobNotBuilt(const char* job) { printf("This build does not do %s yet\n", job); }
 
 void PrepareStreams() {
   setvbuf(stdout, nullptr, _IONBF, 0);
@@ -48,12 +48,12 @@ void RunJob(Job job) {
     case Job::BUILD_BOOK:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
-      ReportJobNotBuilt("book building from the temporary file (-buildbook)");
+      BuildBook(temp_file_name, "book.bin", "index.dat");
       return;
     case Job::PGN_TO_TEMP_FILE:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
-      ReportJobNotBuilt("book building from PGN (-pgnsource)");
+      PgnToTempFile(pgn_source, temp_file_name, max_book_moves);
       return;
     case Job::ANALYSE_EPD:
     case Job::XBOARD:

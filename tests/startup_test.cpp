@@ -13,8 +13,9 @@ namespace {
 const char* const XBOARD_MODE = "Version 1.069 QV";  // the banner that opens the xboard mode
 // No tests.epd lies in the scratch directory: the runner's first word is that it cannot open it.
 const char* const EPD_RUNNER_RAN = "Cannot open file tests.epd";
-const char* const PGN_NOT_BUILT = "This build does not do book building from PGN (-pgnsource) yet";
-const char* const BOOK_NOT_BUILT = "This build does not do book building from the temporary file (-buildbook) yet";
+// No temp.dat lies there either: step 2 of book building says that it cannot open it, and step 1
+// reads no games.pgn in silence.
+const char* const BOOK_STEP_2_RAN = "Cannot open temp file temp.dat";
 
 struct StartRow {
   const char* what;
@@ -53,12 +54,12 @@ const std::vector<StartRow> start_rows = {
      {"hashsize : 20", "hashsize : 19", "InitHT [19]"}, {"InitHT [20]"}, 0},
     {"a bare word is echoed and otherwise ignored", {"word"}, "", {"InitHT [18]", XBOARD_MODE},
      {"Unknown parameter"}, 0},
-    {"-buildbook wins over -pgnsource", {"-pgnsource", "games.pgn", "-buildbook"}, "", {"InitHT [17]", BOOK_NOT_BUILT},
-     {PGN_NOT_BUILT, XBOARD_MODE}, 0},
+    {"-buildbook wins over -pgnsource", {"-pgnsource", "games.pgn", "-buildbook"}, "", {"InitHT [17]", BOOK_STEP_2_RAN},
+     {XBOARD_MODE}, 0},
     {"-pgnsource wins over -analyse and keeps the smallest table",
      {"-analyse", "tests.epd", "-pgnsource", "games.pgn", "-hashsize", "20"}, "",
-     {"hashsize : 20", "InitHT [17]", PGN_NOT_BUILT}, {EPD_RUNNER_RAN, "InitHT [20]"}, 0},
-    {"book building ignores a bad table size", {"-buildbook", "-hashsize", "16"}, "", {"InitHT [17]", BOOK_NOT_BUILT},
+     {"hashsize : 20", "InitHT [17]"}, {EPD_RUNNER_RAN, "InitHT [20]", BOOK_STEP_2_RAN, XBOARD_MODE}, 0},
+    {"book building ignores a bad table size", {"-buildbook", "-hashsize", "16"}, "", {"InitHT [17]", BOOK_STEP_2_RAN},
      {"Error in file"}, 0},
     {"every known option with its value", {"-maxtime", "2.5", "-maxply", "4", "-outfile", "out.txt", "-tag", "t",
                                            "-tempfile", "t.dat", "-max_book_moves", "8", "-epdmode", "-tbdir", "a;b"},
