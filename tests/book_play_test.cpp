@@ -1,9 +1,13 @@
 // The book at play: a book built from a few hundred games by the real jobs, and the engine
 // started in that directory plays its first moves from it as White and as Black, then
-// searches once the book has nothing to say.
+// searches once the book has nothing to say; learn.txt in that directory outranks the games.
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +143,30 @@ TEST_F(BookPlay, TheFirstMovesAsBlackComeFromTheBook) {
   engine.SendLines({"xboard", "st 20", "e2e4"});
   PlayOutOfBook(engine, {"e2e4"}, "e2e4");
   EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST_F(BookPlay, TheMasterBookOutranksTheGames) {
+  ASSERT_TRUE(built_);
+  ScratchDir dir;
+  for (const char* name : {"book.bin", "index.dat"})
+    std::filesystem::copy_file(dir_->path + "/" + name, dir.path + "/" + name);
+  std::ofstream(dir.path + "/learn.txt") << "[a repertoire]\n1. e4 c5!\n1. e4 e5?\n";
+  for (int run = 0; run < 2; run++) {
+    EngineSession engine({}, dir.path);
+    engine.SendLines({"xboard", "st 20", "e2e4"});
+    const Answer answer = AnswerAfter(engine, "e2e4");
+    EXPECT_EQ(answer.move, "c7c5");
+    EXPECT_NE(engine.Output().find("master book moves found in this position : [c5! e5? ]\n"), std::string::npos);
+    EXPECT_TRUE(Lists(answer.listing, "e5"));  // listed with its negative weight, never played
+    EXPECT_EQ(engine.Finish(), 0);
+    // The first start compiles learn.txt; once learn.bin is the newer file it is read instead.
+    EXPECT_NE(engine.Output().find(run == 0 ? "(Re)building learn.txt from learn.bin\n3 nodes\n"
+                                            : "Reading the master opening book from learn.bin\n3 nodes\n"),
+              std::string::npos);
+    const time_t now = time(nullptr);
+    utimbuf older = {now - 10, now - 10};
+    ASSERT_EQ(utime((dir.path + "/learn.txt").c_str(), &older), 0);
+  }
 }
 
 }  // namespace

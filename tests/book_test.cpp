@@ -59,8 +59,10 @@ struct BookFiles {
   // book.bin with the records, cluster by cluster, and the index.dat that finds them.
   void Write(std::vector<BookRecord> records) {
     entries.assign(BOOK_CLUSTERS, BookIndexEntry{0, 0});
-    std::stable_sort(records.begin(), records.end(),
-                     [](const BookRecord& a, const BookRecord& b) { return BookKeyBucket(a.key) < BookKeyBucket(b.key); });
+    auto by_cluster = [](const BookRecord& a, const BookRecord& b) {
+      return BookKeyBucket(a.key) < BookKeyBucket(b.key);
+    };
+    std::stable_sort(records.begin(), records.end(), by_cluster);
     std::ofstream out(book, std::ios::binary);
     int32_t offset = 0;
     for (const BookRecord& r : records) {
@@ -102,7 +104,9 @@ class BookProbe : public testing::Test {
   }
   void TearDown() override { ClearMasterBook(master_book); }
 
+  // A fresh book object opens the files as they are now.
   std::string Open() {
+    book_ = std::make_unique<OpeningBook>();
     testing::internal::CaptureStdout();
     OpenOpeningBook(*book_, files_.book.c_str(), files_.index.c_str());
     return testing::internal::GetCapturedStdout();
@@ -216,7 +220,8 @@ TEST_F(BookProbe, MasterBookWeightsOutrankStatistics) {
   Open();
   Probe probe = ProbeAfter({});
   EXPECT_EQ(probe.out.substr(0, probe.out.find("Best")),
-            "Score Moves :\nMove number = 0\nMoves so far : [ ]\nmaster book moves found in this position : [d4! e4? ]\n");
+            "Score Moves :\nMove number = 0\nMoves so far : [ ]\n"
+            "master book moves found in this position : [d4! e4? ]\n");
   EXPECT_EQ(Listing(probe.out), "Best book moves in this position : d4 (20000003) c4 (900) e4 (-19995000) ");
   EXPECT_EQ(probe.move_text, "d2d4");
   // After an edited set-up only the statistics count, and no trace is printed.
@@ -275,7 +280,6 @@ TEST_F(BookProbe, OpeningFailures) {
     if (c.index_bytes) files_.WriteIndex(c.index_bytes);
     else std::remove(files_.index.c_str());
     if (!c.book_file) std::remove(files_.book.c_str());
-    book_ = std::make_unique<OpeningBook>();
     EXPECT_EQ(Open(), c.out);
     EXPECT_EQ(book_->file != nullptr, c.opened);
     EXPECT_EQ(ProbeAfter({}).move_text, c.opened ? "e2e4" : "");
@@ -290,7 +294,6 @@ TEST_F(BookProbe, ClustersOfUpTo180RecordsAreRead) {
     cluster.push_back(Record("e4", 7));  // the last record of the cluster
     files_.Write(cluster);
     ASSERT_EQ(files_.EntryOf(START).size, records * BOOK_RECORD_BYTES);
-    book_ = std::make_unique<OpeningBook>();
     Open();
     const Probe probe = ProbeAfter({});
     EXPECT_EQ(probe.move_text, records == 180 ? "e2e4" : "");
@@ -309,7 +312,6 @@ TEST_F(BookProbe, IndexEntriesOutsideTheBookReadAsEmptyClusters) {
     files_.Write({Record("e4", 10), Record("d4", 20)});
     files_.EntryOf(START) = bad;
     files_.WriteIndex(BOOK_INDEX_BYTES);
-    book_ = std::make_unique<OpeningBook>();
     Open();
     const Probe probe = ProbeAfter({});
     EXPECT_NE(probe.out.find("there was some error reading an opening book cluster\n"), std::string::npos);
