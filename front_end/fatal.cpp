@@ -16,6 +16,7 @@ void DiscardWord() {
 void FatalError(const char* message, const char* file, int32_t line) {
   printf("Error in file %s in line %d \n", file, line);
   printf("%s\n", message);
+  fflush(stdout);  // book building buffers its output: the message must show before the wait
   DiscardWord();
   exit(-1);
 }

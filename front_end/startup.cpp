@@ -35,6 +35,15 @@ void PrepareStreams() {
   setvbuf(stdin, nullptr, _IONBF, 0);
 }
 
+// Book building echoes every line it reads and every move it converts, and no interface waits
+// on it: written one call at a time that output would cost more than the work. The stream is
+// flushed at exit.
+void BufferOutputOfBookBuilding() {
+  static char buffer[1 << 16];
+  fflush(stdout);
+  setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
+}
+
 void EchoArguments(int argc, const char* const argv[]) {
   for (int i = 0; i < argc; i++) printf("%s\n", argv[i]);
 }
@@ -54,11 +63,13 @@ void RunJob(Job job) {
     case Job::BUILD_BOOK:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
+      BufferOutputOfBookBuilding();
       BuildBook(temp_file_name, "book.bin", "index.dat");
       return;
     case Job::PGN_TO_TEMP_FILE:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
+      BufferOutputOfBookBuilding();
       PgnToTempFile(pgn_source, temp_file_name, max_book_moves);
       return;
     case Job::ANALYSE_EPD:

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/row_name.h"
 #include "tests/run_binary.h"
 
 namespace {
@@ -110,13 +111,7 @@ TEST_P(StartupRows, ArgumentsSelectTheJob) {
   for (const std::string& text : row.absent) EXPECT_EQ(after_echo.find(text), std::string::npos) << text;
 }
 
-std::string RowName(const testing::TestParamInfo<StartRow>& info) {
-  std::string name;
-  for (const char* c = info.param.what; *c; c++) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Startup, StartupRows, testing::ValuesIn(start_rows), RowName);
+INSTANTIATE_TEST_SUITE_P(Startup, StartupRows, testing::ValuesIn(start_rows), RowName<StartRow>);
 
 TEST(Startup, FatalErrorWaitsForOneWord) {
   struct Row {
