@@ -9,17 +9,23 @@
 #include "front_end/input.h"
 #include "front_end/options.h"
 #include "front_end/xboard.h"
+#include "opening_books/book.h"
 #include "opening_books/bookbuild.h"
 #include "opening_books/pgn.h"
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/hash.h"
+#include "search/root.h"
 #include "search/tablebases.h"
 
 namespace {
 
 // The book-building jobs always work with the smallest table.
 constexpr int32_t BOOK_BUILDING_HASH_SIZE = 17;
+
+// The root search's way to the book: the book files opened at the start of the xboard job,
+// weighed as the play-state flags say.
+Move ProbeOpeningBook(int side) { return ProbeBook(opening_book, side, analyze_mode != 0, edited_position != 0); }
 
 void PrepareStreams() {
   setvbuf(stdout, nullptr, _IONBF, 0);
@@ -75,6 +81,8 @@ void RunJob(Job job) {
     AnalyseEpdFile(board, epd_file_name, out_file_name, max_time, max_ply, config_tag);
   } else if (job == Job::XBOARD) {
     SetStartPosition();
+    OpenBooks("book.bin", "index.dat");
+    book_probe = ProbeOpeningBook;
     XboardLoop();
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,3 +13,10 @@ void SleepMs(int32_t milliseconds) {
 }
 
 bool RemoveFile(const char* name) { return ::unlink(name) == 0; }
+
+bool FileModifiedTime(const char* name, int64_t* seconds) {
+  struct stat status;
+  if (::stat(name, &status) != 0) return false;
+  *seconds = int64_t(status.st_mtime);
+  return true;
+}

@@ -23,7 +23,7 @@ double SecondsLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-EngineSession::EngineSession(const std::vector<std::string>& args) {
+EngineSession::EngineSession(const std::vector<std::string>& args, const std::string& working_dir) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
   std::vector<std::string> arg_text = {TOLVAR_BINARY};
@@ -36,6 +36,7 @@ EngineSession::EngineSession(const std::vector<std::string>& args) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }

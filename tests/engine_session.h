@@ -8,7 +8,8 @@
 
 class EngineSession {
  public:
-  explicit EngineSession(const std::vector<std::string>& args = {});
+  // An empty working directory is the caller's.
+  explicit EngineSession(const std::vector<std::string>& args = {}, const std::string& working_dir = "");
   ~EngineSession();  // a process still running is killed
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;

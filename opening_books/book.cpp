@@ -1,0 +1,170 @@
+#include "opening_books/book.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "board_and_moves/attacks.h"
+#include "board_and_moves/game.h"
+#include "board_and_moves/keys.h"
+#include "board_and_moves/makemove.h"
+#include "board_and_moves/notation.h"
+#include "opening_books/learnfile.h"
+
+BookRecord book_cluster_buffer[BOOK_CLUSTER_RECORDS];
+int32_t book_cluster_count = 0;
+Move book_moves[BOOK_MOVES];
+int32_t book_weights[BOOK_WEIGHTS];
+
+namespace {
+
+// A win counted once may be chance: only a move won with more than once weighs.
+constexpr int32_t LEAST_COUNTED_WINS = 2;
+// Moves this far below the best, or weighing no more than a few wins, are not played.
+constexpr int32_t CANDIDATE_MARGIN = 100;
+constexpr int32_t CANDIDATE_LEAST_WEIGHT = 3;
+
+bool ReadBookIndex(OpeningBook& book, FILE* file) {
+  uint8_t bytes[BOOK_INDEX_ENTRY_BYTES];
+  for (BookIndexEntry& entry : book.index) {
+    if (fread(bytes, 1, BOOK_INDEX_ENTRY_BYTES, file) != size_t(BOOK_INDEX_ENTRY_BYTES)) return false;
+    entry = DecodeBookIndexEntry(bytes);
+  }
+  return true;
+}
+
+int64_t FileLength(FILE* file) {
+  if (fseek(file, 0, SEEK_END) != 0) return -1;
+  return ftell(file);
+}
+
+// Index entries come from a file: a cluster that does not lie wholly inside book.bin is read
+// as an empty one instead of from wherever the entry points.
+bool ClusterIsInFile(FILE* file, const BookIndexEntry& entry) {
+  return entry.start >= 0 && entry.size >= 0 && int64_t(entry.start) + entry.size <= FileLength(file);
+}
+
+// Fills book_cluster_buffer with the cluster of the key; book_cluster_count stays the
+// index's count, the answer is the number of records that can be used.
+int ReadBookCluster(OpeningBook& book, uint64_t key) {
+  const BookIndexEntry& entry = book.index[BookKeyBucket(key)];
+  book_cluster_count = entry.size / BOOK_RECORD_BYTES;
+  if (book_cluster_count > BOOK_CLUSTER_RECORDS) {
+    printf("Too big opening book cluster\n");
+    return 0;
+  }
+  if (!ClusterIsInFile(book.file, entry) || fseek(book.file, entry.start, SEEK_SET) != 0) {
+    printf("there was some error reading an opening book cluster\n");
+    return 0;
+  }
+  int read = 0;
+  while (read < book_cluster_count && ReadBookRecord(book.file, &book_cluster_buffer[read])) read++;
+  if (read < book_cluster_count) printf("there was some error reading an opening book cluster\n");
+  return read;
+}
+
+int32_t MoverWins(const BookRecord* records, int count, uint64_t key, int side) {
+  for (int r = 0; r < count; r++)
+    if (records[r].key == key) return side ? records[r].white_wins : records[r].black_wins;
+  return 0;
+}
+
+void AddWinWeights(uint64_t key_before, int n, int records, int side) {
+  for (int i = 0; i < n; i++) {
+    MakeBoardMove(board, book_moves[i], 0, side);
+    const int32_t wins = MoverWins(book_cluster_buffer, records, BookKey(key_before, board.hashcode), side);
+    if (wins >= LEAST_COUNTED_WINS) book_weights[i] += wins;
+    UnmakeBoardMove(board, book_moves[i], 0, side);
+  }
+}
+
+// Heaviest first; moves of equal weight keep their generation order.
+void SortByWeight(int n) {
+  for (bool exchanged = true; exchanged;) {
+    exchanged = false;
+    for (int i = 0; i < n - 1; i++) {
+      if (book_weights[i] >= book_weights[i + 1]) continue;
+      std::swap(book_weights[i], book_weights[i + 1]);
+      std::swap(book_moves[i], book_moves[i + 1]);
+      exchanged = true;
+    }
+  }
+}
+
+void PrintBookListing(int n, bool analysis) {
+  printf(analysis ? "1.\t0\t0\t0\t0 Book moves : " : "Best book moves in this position : ");
+  for (int i = 0; i < n; i++) {
+    if (book_weights[i] == 0) continue;
+    PrintMove(book_moves[i]);
+    printf("(%d) ", book_weights[i]);
+  }
+  printf("\n");
+}
+
+int CountCandidates(int n) {
+  for (int i = 1; i < n; i++)
+    if (book_weights[i] <= CANDIDATE_LEAST_WEIGHT || book_weights[i] + CANDIDATE_MARGIN <= book_weights[0]) return i;
+  return n;
+}
+
+// One step of the key generator's state and the library generator seeded from the clock.
+Move PickCandidate(int candidates) {
+  srand(unsigned(time(nullptr)));
+  const uint32_t r1 = Random32();
+  const uint32_t r2 = uint32_t(rand());
+  return book_moves[(r1 + r2) % uint32_t(candidates)];
+}
+
+}  // namespace
+
+void OpenOpeningBook(OpeningBook& book, const char* book_name, const char* index_name) {
+  FILE* index = fopen(index_name, "rb");
+  if (!index) {
+    printf("Cannot open index file\n");
+    return;
+  }
+  const bool whole = ReadBookIndex(book, index);
+  fclose(index);
+  if (!whole) {
+    printf("Index file size isn't right\n");
+    return;
+  }
+  book.file = fopen(book_name, "rb");
+  if (!book.file) printf("Cannot open index book \n");
+}
+
+void OpenBooks(const char* book_name, const char* index_name) {
+  OpenOpeningBook(opening_book, book_name, index_name);
+  LoadMasterBook("learn.txt", "learn.bin");
+}
+
+void ScoreMoves(const MasterBook& book, const Move* legal, int32_t* weights, int legal_count, const Move* game_moves,
+                int game_count) {
+  printf("Score Moves :\n");
+  printf("Move number = %d\n", game_count);
+  printf("Moves so far : [ ");
+  for (int i = 0; i < game_count; i++) PrintMove(game_moves[i]);
+  printf("]\n");
+  printf("master book moves found in this position : [");
+  ScoreMasterBookMoves(&book.root, game_moves, game_count, legal, weights, legal_count);
+  printf("]\n");
+}
+
+Move ProbeBook(OpeningBook& book, int side, bool analysis, bool edited_position) {
+  if (!book.file) return 0;
+  for (Move& m : book_moves) m = 0;
+  const uint64_t key_before = board.hashcode;
+  const int n = int(GenerateLegalMoves(board, book_moves, side) - book_moves);
+  const int records = ReadBookCluster(book, key_before);
+  SavePlyState(0);
+  for (int32_t& w : book_weights) w = 0;
+  if (!edited_position) ScoreMoves(master_book, book_moves, book_weights, n, game_record.moves, game_record.count);
+  AddWinWeights(key_before, n, records, side);
+  SortByWeight(n);
+  if (n == 0 || book_weights[0] <= 0) return 0;
+  PrintBookListing(n, analysis);
+  const int candidates = CountCandidates(n);
+  if (analysis) return book_moves[0];
+  return PickCandidate(candidates);
+}

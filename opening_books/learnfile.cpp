@@ -1,0 +1,142 @@
+#include "opening_books/learnfile.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "opening_books/learntext.h"
+#include "platform/system.h"
+
+namespace {
+
+bool ReadMasterBookRecord(FILE* file, MasterBookRecord& record) {
+  uint8_t bytes[MASTER_RECORD_BYTES];
+  if (fread(bytes, 1, MASTER_RECORD_BYTES, file) != size_t(MASTER_RECORD_BYTES)) return false;
+  record = {int8_t(bytes[0]), int8_t(bytes[1]), bytes[2], int8_t(bytes[3]), int8_t(bytes[4]), int8_t(bytes[5])};
+  return true;
+}
+
+void WriteMasterBookRecord(FILE* file, const MasterBookRecord& record) {
+  const uint8_t bytes[MASTER_RECORD_BYTES] = {uint8_t(record.from_rank), uint8_t(record.from_file), record.to,
+                                              uint8_t(record.piece),     uint8_t(record.annotation),
+                                              uint8_t(record.promotion)};
+  fwrite(bytes, 1, MASTER_RECORD_BYTES, file);
+}
+
+// A flag the file does not hold any more reads as 0, which ends the chain.
+bool ReadFlag(FILE* file) {
+  const int c = fgetc(file);
+  return c != EOF && c != 0;
+}
+
+void WriteFlag(FILE* file, bool set) { fputc(set ? 1 : 0, file); }
+
+}  // namespace
+
+bool IsFileNewer(const char* first, const char* second) {
+  int64_t first_time, second_time;
+  return FileModifiedTime(first, &first_time) && FileModifiedTime(second, &second_time) && second_time > first_time;
+}
+
+// The nodes whose child flag is still to come wait on a list of our own, not on the call
+// stack: a damaged file may hold a chain of any length.
+bool ReadMasterBookNode(MasterBookNode* node, FILE* file) {
+  std::vector<MasterBookNode*> awaiting_child_flag;
+  MasterBookNode** link = nullptr;  // the pointer that holds node; none for the first
+  for (;;) {
+    if (!ReadMasterBookRecord(file, node->record)) {
+      if (link) {
+        *link = nullptr;
+        delete node;
+      } else {
+        node->record = {};
+      }
+      return false;
+    }
+    if (ReadFlag(file)) {
+      awaiting_child_flag.push_back(node);
+      link = &node->next_sibling;
+      node = *link = new MasterBookNode;
+      continue;
+    }
+    for (;;) {
+      if (ReadFlag(file)) {
+        link = &node->first_child;
+        node = *link = new MasterBookNode;
+        break;
+      }
+      if (awaiting_child_flag.empty()) return true;
+      node = awaiting_child_flag.back();
+      awaiting_child_flag.pop_back();
+    }
+  }
+}
+
+bool WriteMasterBookNode(const MasterBookNode* node, FILE* file) {
+  std::vector<const MasterBookNode*> awaiting_child_flag;
+  for (;;) {
+    WriteMasterBookRecord(file, node->record);
+    WriteFlag(file, node->next_sibling);
+    if (node->next_sibling) {
+      awaiting_child_flag.push_back(node);
+      node = node->next_sibling;
+      continue;
+    }
+    for (;;) {
+      WriteFlag(file, node->first_child);
+      if (node->first_child) {
+        node = node->first_child;
+        break;
+      }
+      if (awaiting_child_flag.empty()) return !ferror(file);
+      node = awaiting_child_flag.back();
+      awaiting_child_flag.pop_back();
+    }
+  }
+}
+
+void ReadMasterBook(MasterBook& book, const char* name) {
+  ClearMasterBook(book);
+  FILE* file = fopen(name, "rb");
+  if (!file) {
+    printf("Cannot read %s\n", name);
+    return;
+  }
+  if (!ReadMasterBookNode(&book.root, file)) printf("Damaged file!\n");
+  fclose(file);
+}
+
+// A tree file cut short would be newer than the text and be read back damaged at the next
+// start, so a file that could not be written whole is removed and the text is read again.
+void WriteMasterBook(const MasterBook& book, const char* name) {
+  FILE* file = fopen(name, "wb");
+  if (!file) {
+    printf("Cannot write %s\n", name);
+    return;
+  }
+  const bool written = WriteMasterBookNode(&book.root, file);
+  if (fclose(file) != 0 || !written) {
+    printf("Cannot write %s\n", name);
+    RemoveFile(name);
+  }
+}
+
+void LoadMasterBook(const char* text_name, const char* tree_name) {
+  ClearMasterBook(master_book);
+  if (IsFileNewer(text_name, tree_name)) {
+    printf("Reading the master opening book from %s\n", tree_name);
+    ReadMasterBook(master_book, tree_name);
+  } else {
+    printf("(Re)building %s from %s\n", text_name, tree_name);
+    FILE* text = fopen(text_name, "rt");
+    if (!text) {
+      printf("Cannot open %s ! \n", text_name);
+      return;
+    }
+    char line[1024];
+    while (fgets(line, sizeof line, text))
+      if (IsMasterBookLine(line)) ParseMasterBookLine(line);
+    fclose(text);
+    WriteMasterBook(master_book, tree_name);
+  }
+  printf("%lld nodes\n", static_cast<long long>(CountMasterBookNodes(&master_book.root)));
+}

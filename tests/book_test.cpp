@@ -1,0 +1,322 @@
+// The book probe on small book files written record by record: the weights, the listing, the
+// candidates, the master book's part, and index and cluster entries that cannot be right.
+#include "opening_books/book.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
+#include "board_and_moves/setup.h"
+#include "opening_books/learntext.h"
+#include "tests/book_building.h"
+#include "tests/move_lists.h"
+#include "tests/run_binary.h"
+
+namespace {
+
+const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w";
+
+// The positions after a first move, and Black's replies to 1.e4.
+const std::map<std::string, std::string> after_move = {
+    {"e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b"},
+    {"d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b"},
+    {"c4", "rnbqkbnr/pppppppp/8/8/2P5/8/PP1PPPPP/RNBQKBNR b"},
+    {"Nf3", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b"},
+    {"e4 e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w"},
+    {"e4 c5", "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w"},
+};
+
+uint64_t KeyOf(const std::string& fen) {
+  SetBoard(board, fen.c_str());
+  return board.hashcode;
+}
+
+// The record of a move from the start position (one move) or from 1.e4 (two moves).
+BookRecord Record(const std::string& moves, uint16_t white_wins, uint16_t black_wins = 0) {
+  const std::string before = moves.find(' ') == std::string::npos ? START : after_move.at("e4");
+  return {BookKey(KeyOf(before), KeyOf(after_move.at(moves))), white_wins, black_wins, 0, BOOK_RECORD_MARKER};
+}
+
+// A record of the same cluster that no move of the position reaches.
+BookRecord Filler(uint64_t cluster_of, uint64_t n) { return {(cluster_of & ~0xFFFFFFFFFFFFull) | n, 9, 9, 9, 0}; }
+
+struct BookFiles {
+  ScratchDir dir;
+  std::string book, index;
+  std::vector<BookIndexEntry> entries = std::vector<BookIndexEntry>(BOOK_CLUSTERS, BookIndexEntry{0, 0});
+  BookFiles() : book(dir.path + "/book.bin"), index(dir.path + "/index.dat") {}
+
+  // book.bin with the records, cluster by cluster, and the index.dat that finds them.
+  void Write(std::vector<BookRecord> records) {
+    entries.assign(BOOK_CLUSTERS, BookIndexEntry{0, 0});
+    auto by_cluster = [](const BookRecord& a, const BookRecord& b) {
+      return BookKeyBucket(a.key) < BookKeyBucket(b.key);
+    };
+    std::stable_sort(records.begin(), records.end(), by_cluster);
+    std::ofstream out(book, std::ios::binary);
+    int32_t offset = 0;
+    for (const BookRecord& r : records) {
+      uint8_t bytes[BOOK_RECORD_BYTES];
+      EncodeBookRecord(r, bytes);
+      out.write(reinterpret_cast<const char*>(bytes), BOOK_RECORD_BYTES);
+      BookIndexEntry& entry = entries[size_t(BookKeyBucket(r.key))];
+      if (entry.size == 0) entry.start = offset;
+      entry.size += BOOK_RECORD_BYTES;
+      offset += BOOK_RECORD_BYTES;
+    }
+    WriteIndex(BOOK_INDEX_BYTES);
+  }
+  // The entries, cut or padded to a length in bytes.
+  void WriteIndex(size_t length) {
+    std::string bytes;
+    for (const BookIndexEntry& e : entries) {
+      uint8_t entry[BOOK_INDEX_ENTRY_BYTES];
+      EncodeBookIndexEntry(e, entry);
+      bytes.append(reinterpret_cast<const char*>(entry), BOOK_INDEX_ENTRY_BYTES);
+    }
+    bytes.resize(length, '\0');
+    std::ofstream(index, std::ios::binary) << bytes;
+  }
+  BookIndexEntry& EntryOf(const std::string& fen) { return entries[size_t(BookKeyBucket(KeyOf(fen)))]; }
+};
+
+struct Probe {
+  Move move;
+  std::string move_text;
+  std::string out;
+};
+
+class BookProbe : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClearMasterBook(master_book);
+    book_ = std::make_unique<OpeningBook>();
+  }
+  void TearDown() override { ClearMasterBook(master_book); }
+
+  // A fresh book object opens the files as they are now.
+  std::string Open() {
+    book_ = std::make_unique<OpeningBook>();
+    testing::internal::CaptureStdout();
+    OpenOpeningBook(*book_, files_.book.c_str(), files_.index.c_str());
+    return testing::internal::GetCapturedStdout();
+  }
+
+  // Probes the position the game's moves reach from the start.
+  Probe ProbeAfter(const std::vector<std::string>& game, bool analysis = false, bool edited = false) {
+    testing::internal::CaptureStdout();
+    SetStartPosition();
+    ResetGameRecord(WHITE);
+    for (const std::string& san : game) MakeMoveCode(game_record, TestMove(san.c_str(), game_record.side));
+    testing::internal::GetCapturedStdout();
+    Position before;
+    std::memcpy(&before, &board, sizeof board);
+    testing::internal::CaptureStdout();
+    Probe probe;
+    probe.move = ProbeBook(*book_, game_record.side, analysis, edited);
+    probe.out = testing::internal::GetCapturedStdout();
+    probe.move_text = probe.move ? MoveText(probe.move) : "";
+    EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0) << "the probe must leave the position as it was";
+    return probe;
+  }
+
+  // The listing line of a probe's output, "" when there is none.
+  static std::string Listing(const std::string& out) {
+    for (const char* head : {"Best book moves in this position : ", "1.\t0\t0\t0\t0 Book moves : "}) {
+      size_t at = out.find(head);
+      if (at != std::string::npos) return out.substr(at, out.find('\n', at) - at);
+    }
+    return "";
+  }
+
+  BookFiles files_;
+  std::unique_ptr<OpeningBook> book_;
+};
+
+TEST_F(BookProbe, TheMoversWinsWeigh) {
+  files_.Write({Record("e4", 5, 50), Record("d4", 1), Record("c4", 0, 9), Record("Nf3", 2)});
+  EXPECT_EQ(Open(), "");
+  Probe probe = ProbeAfter({});
+  EXPECT_EQ(Listing(probe.out), "Best book moves in this position : e4 (5) Nf3 (2) ");
+  EXPECT_EQ(probe.move_text, "e2e4");  // Nf3 weighs no more than a few wins: not a candidate
+  // Black to move counts Black's wins.
+  files_.Write({Record("e4 e5", 90, 3), Record("e4 c5", 0, 7)});
+  Open();
+  probe = ProbeAfter({"e4"});
+  EXPECT_EQ(Listing(probe.out), "Best book moves in this position : c5 (7) e5 (3) ");
+  EXPECT_EQ(probe.move_text, "c7c5");
+}
+
+TEST_F(BookProbe, BooksBuiltFromGamesWeighTheMoversWins) {
+  std::string pgn;
+  for (int i = 0; i < 3; i++) pgn += PgnGame("1. e4 e5 2. Nf3", "1-0");
+  pgn += PgnGame("1. d4 d5", "1-0");  // one win: chance
+  for (int i = 0; i < 2; i++) pgn += PgnGame("1. c4 e5", "0-1");
+  for (int i = 0; i < 5; i++) pgn += PgnGame("1. Nf3 d5", "1/2-1/2");
+  ASSERT_TRUE(BuildBookFromPgn(files_.dir.path, pgn));
+  EXPECT_EQ(Open(), "");
+  Probe probe = ProbeAfter({});
+  EXPECT_EQ(Listing(probe.out), "Best book moves in this position : e4 (3) ");
+  EXPECT_EQ(probe.move_text, "e2e4");
+  probe = ProbeAfter({"c4"});
+  EXPECT_EQ(Listing(probe.out), "Best book moves in this position : e5 (2) ");
+  EXPECT_EQ(probe.move_text, "e7e5");
+  EXPECT_EQ(ProbeAfter({"e4", "e5", "Nf3"}).move, 0u);  // the games end there
+  EXPECT_EQ(ProbeAfter({"Nf3"}).move, 0u);              // only draws
+}
+
+TEST_F(BookProbe, ATopWeightOfTwoIsPlayed) {
+  files_.Write({Record("d4", 2), Record("e4", 2), Record("c4", 1)});
+  Open();
+  for (int i = 0; i < 10; i++) {
+    const Probe probe = ProbeAfter({});
+    EXPECT_EQ(Listing(probe.out), "Best book moves in this position : d4 (2) e4 (2) ");
+    EXPECT_EQ(probe.move_text, "d2d4");  // generated before e4
+  }
+}
+
+TEST_F(BookProbe, CandidatesLieWithinAHundredOfTheBest) {
+  struct Case {
+    std::vector<BookRecord> records;
+    std::set<std::string> picks;
+  };
+  const Case cases[] = {
+      {{Record("e4", 500), Record("d4", 450), Record("c4", 399)}, {"e2e4", "d2d4"}},
+      {{Record("e4", 500), Record("d4", 400)}, {"e2e4"}},
+  };
+  for (const Case& c : cases) {
+    files_.Write(c.records);
+    Open();
+    std::set<std::string> picks;
+    for (int i = 0; i < 60; i++) picks.insert(ProbeAfter({}).move_text);
+    EXPECT_EQ(picks, c.picks);
+  }
+}
+
+TEST_F(BookProbe, AnalysisListsAndTakesTheTopMove) {
+  files_.Write({Record("e4", 500), Record("d4", 450), Record("c4", 450)});
+  Open();
+  for (int i = 0; i < 5; i++) {
+    const Probe probe = ProbeAfter({}, true);
+    EXPECT_EQ(Listing(probe.out), "1.\t0\t0\t0\t0 Book moves : e4 (500) c4 (450) d4 (450) ");
+    EXPECT_EQ(probe.move_text, "e2e4");
+  }
+}
+
+TEST_F(BookProbe, MasterBookWeightsOutrankStatistics) {
+  ParseMasterBookLine("d4! d5\n");
+  ParseMasterBookLine("e4?\n");
+  files_.Write({Record("e4", 5000), Record("c4", 900), Record("d4", 3)});
+  Open();
+  Probe probe = ProbeAfter({});
+  EXPECT_EQ(probe.out.substr(0, probe.out.find("Best")),
+            "Score Moves :\nMove number = 0\nMoves so far : [ ]\n"
+            "master book moves found in this position : [d4! e4? ]\n");
+  EXPECT_EQ(Listing(probe.out), "Best book moves in this position : d4 (20000003) c4 (900) e4 (-19995000) ");
+  EXPECT_EQ(probe.move_text, "d2d4");
+  // After an edited set-up only the statistics count, and no trace is printed.
+  probe = ProbeAfter({}, false, true);
+  EXPECT_EQ(probe.out, "Best book moves in this position : e4 (5000) c4 (900) d4 (3) \n");
+  EXPECT_EQ(probe.move_text, "e2e4");
+}
+
+TEST_F(BookProbe, ABadMoveIsNeverPlayed) {
+  ParseMasterBookLine("e4?\n");
+  ParseMasterBookLine("d4??\n");
+  files_.Write({Record("e4", 5000)});
+  Open();
+  Probe probe = ProbeAfter({});
+  EXPECT_EQ(probe.move, 0u);
+  EXPECT_EQ(Listing(probe.out), "");
+}
+
+TEST_F(BookProbe, NothingWeighsNothingIsListed) {
+  files_.Write({Record("e4 e5", 50)});
+  Open();
+  Probe probe = ProbeAfter({});
+  EXPECT_EQ(probe.move, 0u);
+  EXPECT_EQ(probe.out,
+            "Score Moves :\nMove number = 0\nMoves so far : [ ]\nmaster book moves found in this position : []\n");
+  // Fool's mate: White has no move at all.
+  probe = ProbeAfter({"f3", "e5", "g4", "Qh4"});
+  EXPECT_EQ(probe.move, 0u);
+  EXPECT_EQ(Listing(probe.out), "");
+  EXPECT_NE(probe.out.find("Moves so far : [ f3 e5 g4 Qh4 ]\n"), std::string::npos);
+}
+
+TEST_F(BookProbe, WithoutABookNothingIsAsked) {
+  ParseMasterBookLine("e4!\n");
+  EXPECT_EQ(ProbeAfter({}).out, "");
+  EXPECT_EQ(ProbeAfter({}).move, 0u);
+}
+
+TEST_F(BookProbe, OpeningFailures) {
+  struct Case {
+    size_t index_bytes;  // 0: no index file
+    bool book_file;
+    const char* out;
+    bool opened;
+  };
+  const Case cases[] = {
+      {0, true, "Cannot open index file\n", false},
+      {BOOK_INDEX_BYTES - 1, true, "Index file size isn't right\n", false},
+      {BOOK_INDEX_BYTES, false, "Cannot open index book \n", false},
+      {BOOK_INDEX_BYTES, true, "", true},
+      {BOOK_INDEX_BYTES + 100, true, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    files_.Write({Record("e4", 10)});
+    if (c.index_bytes) files_.WriteIndex(c.index_bytes);
+    else std::remove(files_.index.c_str());
+    if (!c.book_file) std::remove(files_.book.c_str());
+    EXPECT_EQ(Open(), c.out);
+    EXPECT_EQ(book_->file != nullptr, c.opened);
+    EXPECT_EQ(ProbeAfter({}).move_text, c.opened ? "e2e4" : "");
+  }
+}
+
+TEST_F(BookProbe, ClustersOfUpTo180RecordsAreRead) {
+  const uint64_t start_key = KeyOf(START);
+  for (int records : {180, 181}) {
+    std::vector<BookRecord> cluster;
+    for (int i = 1; i < records; i++) cluster.push_back(Filler(start_key, uint64_t(i)));
+    cluster.push_back(Record("e4", 7));  // the last record of the cluster
+    files_.Write(cluster);
+    ASSERT_EQ(files_.EntryOf(START).size, records * BOOK_RECORD_BYTES);
+    Open();
+    const Probe probe = ProbeAfter({});
+    EXPECT_EQ(probe.move_text, records == 180 ? "e2e4" : "");
+    EXPECT_EQ(probe.out.find("Too big opening book cluster\n") != std::string::npos, records == 181);
+  }
+}
+
+TEST_F(BookProbe, IndexEntriesOutsideTheBookReadAsEmptyClusters) {
+  ParseMasterBookLine("c4!\n");
+  const int32_t cluster = 2 * BOOK_RECORD_BYTES;
+  const BookIndexEntry bad_entries[] = {
+      {-18, cluster}, {0, -cluster}, {INT32_MIN, INT32_MIN}, {18, cluster}, {1 << 30, cluster}, {INT32_MAX, 18},
+  };
+  for (const BookIndexEntry& bad : bad_entries) {
+    SCOPED_TRACE(testing::Message() << bad.start << " " << bad.size);
+    files_.Write({Record("e4", 10), Record("d4", 20)});
+    files_.EntryOf(START) = bad;
+    files_.WriteIndex(BOOK_INDEX_BYTES);
+    Open();
+    const Probe probe = ProbeAfter({});
+    EXPECT_NE(probe.out.find("there was some error reading an opening book cluster\n"), std::string::npos);
+    EXPECT_EQ(Listing(probe.out), "Best book moves in this position : c4 (20000000) ");
+  }
+}
+
+}  // namespace
