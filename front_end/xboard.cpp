@@ -1,5 +1,7 @@
 #include "front_end/xboard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,12 +102,8 @@ void CheckVariant(const char* text) {
   if (!known) printf("Error: unsupported variant.");
 }
 
-void SetClocksFromTime(const char* text) {
-  int32_t centiseconds = int32_t(ParseNumber(text));
-  // The interface's count becomes (N / 6) x 10: the engine thinks it has more time than it has.
-  int32_t clock = int32_t(int64_t(clock_increment) * 1000 + int64_t(centiseconds / 6) * 10);
-  white_clock = black_clock = clock;
-}
+// The interface counts the engine's own clock in centiseconds.
+void SetClocksFromTime(const char* text) { white_clock = black_clock = int32_t(ParseNumber(text)); }
 
 // Setting up the start position also clears the transposition and pawn hash tables.
 void NewGame() {
@@ -189,7 +187,7 @@ const Command commands[] = {
     {"st", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
        depth_limit = 0;
-       time_limit = int32_t(n);
+       time_limit = int32_t(std::min<int64_t>(int64_t(n) * 100, INT32_MAX));  // n is in seconds
        printf("search time mode st = %u\n", n);
      }},
     {"post", false, [](const char*) {}},  // thinking lines are always written

@@ -2,7 +2,9 @@
 // the answers to the commands, moves in and out, edit mode, set-up, analysis and game ends.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,8 @@
 
 namespace {
 
-// Short searches: "st" gives every search this many centiseconds.
-const std::string QUICK = "st 20";
+// Short searches: iterations of two and three plies.
+const std::string QUICK = "sd 4";
 
 // h7xg8=N is mate; no other promotion even gives check.
 const std::string KNIGHT_MATE = "6r1/6pP/5Npk/6p1/8/8/8/K7 w - - 0 1";
@@ -82,7 +84,7 @@ const std::vector<AnswerRow> answer_rows = {
     {"variant suicide", "Error: unsupported variant."},
     {"variant", "Error: unsupported variant."},
     {"sd 6", "search depth mode sd = 6\n"},
-    {"st 500", "search time mode st = 500\n"},
+    {"st 5", "search time mode st = 5\n"},
     {"sd -4", "search depth mode sd = 4\n"},
     {"hash 64", "pawn hash = 7864320\nx1 = [59244544]\nx2 = [3702784]\nx3 = [1851392]\nInitHT [21]\n"},
     {"hash 16", "pawn hash = 7864320\nx1 = [8912896]\nx2 = [557056]\nx3 = [278528]\nInitHT [19]\n"},
@@ -164,6 +166,49 @@ TEST(XboardProtocol, GoMovesOnlyOnTheEnginesTurnAndTheEngineAnswersMoves) {
   EXPECT_TRUE(reply[1] <= '2' && reply[3] >= '3' && reply[3] <= '4') << reply;  // a first move for White
   EXPECT_EQ(engine.Finish(), 0);
 }
+
+struct ClockRow {
+  const char* what;
+  std::vector<std::string> lines;  // sent before the move e2e4
+  double least, most;              // seconds the engine's search of its answer takes
+};
+
+void PrintTo(const ClockRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardClock : public ::testing::TestWithParam<ClockRow> {};
+
+// The engine's own report of its search, "Time to analyse position : " and the seconds.
+double SearchSeconds(const std::string& text) {
+  const std::string label = "Time to analyse position : ";
+  size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+TEST_P(XboardClock, TheAnswerComesInTheTimeTheClockAllows) {
+  const ClockRow& row = GetParam();
+  EngineSession engine;
+  engine.SendLines(row.lines);
+  ASSERT_TRUE(engine.Sync());
+  auto sent = std::chrono::steady_clock::now();
+  engine.Send("e2e4");
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  double reply = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  ASSERT_TRUE(engine.Sync());
+  double search = SearchSeconds(engine.AnswerTo("e2e4"));
+  EXPECT_GE(search, row.least);
+  EXPECT_LE(search, row.most);
+  // The interface also waits for the engine's pause between two reads of its input.
+  EXPECT_LE(reply, row.most + 0.4);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, XboardClock,
+    ::testing::Values(
+        // (1900 - 500) / 40 = 35 centiseconds, which the floor of the search raises to 20
+        ClockRow{"the interfaces count is the clock", {"time 1900"}, 0.15, 0.45},
+        ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
+        ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
 
 TEST(XboardProtocol, PromotionsFromTheInterface) {
   EngineSession engine;
@@ -264,7 +309,7 @@ TEST(XboardProtocol, HintAndDrawFollowTheLastSearch) {
 
 TEST(XboardProtocol, SetboardTakesSideCastlingAndEnPassantFromTheFen) {
   EngineSession engine;
-  engine.SendLines({"force", "setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1", "st 5", "hint"});
+  engine.SendLines({"force", "setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1", QUICK, "hint"});
   ASSERT_TRUE(engine.Sync());
   EXPECT_NE(engine.AnswerTo("hint").find("epd diagram : r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6"), std::string::npos);
   // The engine set to play the side on move plays from the new position.
@@ -332,7 +377,7 @@ TEST(XboardProtocol, EditKeepsTheSideToMoveOfTheGame) {
 // The status line: depth, ".", score in internal units, 0 seconds, nodes, quiescence nodes.
 TEST(XboardProtocol, DotDuringTheEnginesSearchAnswersTheStatusLine) {
   EngineSession engine;
-  engine.SendLines({"st 3000", "white", "go"});
+  engine.SendLines({"st 30", "white", "go"});
   ASSERT_TRUE(engine.WaitFor("epd diagram : "));
   ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations are done
   engine.Send(".");
@@ -380,7 +425,7 @@ namespace {
 // without waiting for standard input to close.
 TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
   for (const std::vector<std::string>& start :
-       std::vector<std::vector<std::string>>{{"analyze"}, {"st 3000", "white", "go"}}) {
+       std::vector<std::vector<std::string>>{{"analyze"}, {"st 30", "white", "go"}}) {
     EngineSession engine;
     engine.SendLines(start);
     ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations into a search meant to last long
