@@ -56,12 +56,30 @@ int PromotionCode(char letter) {
   return piece == PAWN || piece == KING ? NONE : piece;
 }
 
+// Whether the side to move may play the move. Taking a king is no move: only a set-up leaves
+// one to take, and the taken king would stay on its board beside its captor.
+bool IsLegalGameMove(int from, int to, int promotion) {
+  Move list[MAX_LEGAL_MOVES];
+  Move* end = GenerateLegalMoves(board, list, game_record.side);
+  for (Move* m = list; m < end; m++)
+    if (MoveFrom(*m) == from && MoveTo(*m) == to && MovePromotion(*m) == promotion && MoveCaptured(*m) != KING)
+      return true;
+  return false;
+}
+
 void PlayInterfaceMove(const char* line) {
   printf("The board looks like this :\n");
   PrintBoard(board);
   int from = (line[1] - '1') * 8 + (line[0] - 'a');
   int to = (line[3] - '1') * 8 + (line[2] - 'a');
-  MakeMove(game_record, from, to, PromotionCode(line[4]));
+  int promotion = PromotionCode(line[4]);
+  // A move the engine cannot play is refused, and the game stays as it was: answering it would
+  // leave the engine's board and the interface's apart.
+  if (!IsLegalGameMove(from, to, promotion)) {
+    printf("Illegal move: %s\n", line);
+    return;
+  }
+  MakeMove(game_record, from, to, promotion);
   game_wtm ^= 1;
   if (analyze_mode == 1) {
     SearchUntilInterrupted();

@@ -210,12 +210,55 @@ INSTANTIATE_TEST_SUITE_P(
         ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
         ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
 
+struct IllegalRow {
+  const char* what;
+  std::string fen;    // empty: the start position
+  const char* line;   // a move the side to move cannot play
+  const char* next;   // one it can: answered as usual
+};
+
+void PrintTo(const IllegalRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardIllegalMove : public ::testing::TestWithParam<IllegalRow> {};
+
+TEST_P(XboardIllegalMove, IsRefusedAndTheGameStaysAsItWas) {
+  const IllegalRow& row = GetParam();
+  EngineSession engine;
+  engine.Send(QUICK);
+  if (!row.fen.empty()) engine.Send("setboard " + row.fen);
+  engine.SendLines({"print", row.line, "print"});
+  ASSERT_TRUE(engine.Sync());
+  std::string answer = engine.AnswerTo(row.line);
+  EXPECT_NE(answer.find(std::string("\nIllegal move: ") + row.line + "\n"), std::string::npos) << answer;
+  EXPECT_EQ(CountOf(answer, "move "), 0) << answer;
+  const std::string& out = engine.Output();
+  std::string before = engine.AnswerTo("print");
+  std::string after = out.substr(out.rfind("Process Queue Line [print]"));
+  after = after.substr(after.find('\n') + 1);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  // The side to move is still the one that sent the refused move.
+  engine.Send(row.next);
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.AnswerTo(row.next), "Illegal move"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, XboardIllegalMove,
+    ::testing::Values(IllegalRow{"no such move", "", "e2e5", "e2e4"},
+                      IllegalRow{"a man of the side not to move", "", "e7e5", "d2d4"},
+                      // the knight on e2 shields its king from the rook
+                      IllegalRow{"a pinned man", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", "e1d1"},
+                      IllegalRow{"a king into check", "4k3/4r3/8/8/8/8/8/3K4 w - - 0 1", "d1e1", "d1c1"},
+                      IllegalRow{"taking a king the set-up left in check", WHITE_KING_EN_PRISE, "b4e1", "a7a6"}));
+
 TEST(XboardProtocol, PromotionsFromTheInterface) {
   EngineSession engine;
   engine.SendLines({"force", "setboard " + PAWN_ON_E7, "e7e8", "print", "e7e8n", "print"});
   ASSERT_TRUE(engine.Sync());
   // Without a promotion letter a pawn cannot reach the last rank.
-  EXPECT_NE(engine.AnswerTo("e7e8").find("Make move : cannot find move 52 60 0"), std::string::npos);
+  EXPECT_NE(engine.AnswerTo("e7e8").find("Illegal move: e7e8\n"), std::string::npos);
   EXPECT_EQ(DiagramSquare(engine.AnswerTo("print"), "e7"), 'P');
   std::string after_promotion = engine.Output().substr(engine.Output().rfind("Process Queue Line [print]"));
   EXPECT_EQ(DiagramSquare(after_promotion, "e8"), 'N');
