@@ -16,7 +16,7 @@
 #include "front_end/flags.h"
 #include "front_end/level.h"
 #include "front_end/version.h"
-#include "platform/system.h"
+#include "platform/console.h"
 #include "search/clock.h"
 
 char current_line[LINE_BYTES];
@@ -240,7 +240,8 @@ const Command commands[] = {
   PrintBanner();
   ProcessCommand("new");
   for (;;) {
-    SleepMs(POLL_INTERVAL_MS);
+    // The interface's clock runs from the moment it sends a move: the pause ends as it comes.
+    WaitForInput(POLL_INTERVAL_MS);
     CheckInput();
     // Lines that arrive during a command (through the search's poll) are handled in this
     // same drain, before the next pause.

@@ -2,6 +2,9 @@
 // the answers to the commands, moves in and out, edit mode, set-up, analysis and game ends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +212,24 @@ INSTANTIATE_TEST_SUITE_P(
         ClockRow{"the interfaces count is the clock", {"time 1900"}, 0.15, 0.45},
         ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
         ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
+
+// The interface's clock runs from the moment it sends a move: a line that arrives while the
+// engine pauses between reads of its input is taken at once, not at the end of the pause.
+TEST(XboardProtocol, ALineIsHandledAsItArrives) {
+  EngineSession engine;
+  std::vector<double> waits;
+  for (int i = 0; i < 5; i++) {
+    ASSERT_TRUE(engine.Sync());
+    usleep(130000);  // more than one pause of the main loop
+    auto sent = std::chrono::steady_clock::now();
+    engine.Send("print");
+    ASSERT_TRUE(engine.WaitFor("Process Queue Line [print]"));
+    waits.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+  }
+  std::sort(waits.begin(), waits.end());
+  EXPECT_LT(waits[2], 0.03) << "the median wait";
+  EXPECT_EQ(engine.Finish(), 0);
+}
 
 struct IllegalRow {
   const char* what;
