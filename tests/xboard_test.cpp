@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clocks, XboardClock,
     ::testing::Values(
         // (1900 - 500) / 40 = 35 centiseconds, which the floor of the search raises to 20
-        ClockRow{"the interfaces count is the clock", {"time 1900"}, 0.15, 0.45},
+        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.15, 0.45},
         ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
         ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
 
