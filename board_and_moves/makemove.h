@@ -35,5 +35,5 @@ void MakeBoardMove(Position& pos, Move move, int ply, int wtm);
 void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm);
 
 // After "Captured king !" a White move prints the moves being searched at plies 0 to ply; the
-// search owns those moves and installs the printer. Unset, only the line end follows.
+// search owns those moves, and start-up installs its printer. Unset, only the line end follows.
 extern void (*print_captured_king_path)(int ply);

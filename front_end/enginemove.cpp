@@ -1,5 +1,6 @@
 #include "front_end/enginemove.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board_and_moves/attacks.h"
@@ -15,6 +16,8 @@ constexpr int32_t OPENING_PLIES = 25;
 constexpr int32_t OPENING_MOVES_TO_GO = 40;
 constexpr int32_t LATER_MOVES_TO_GO = 28;
 constexpr int32_t GAME_MAX_DEPTH = 60;
+// No search on the engine's behalf takes more than this share of the clock that is left.
+constexpr int32_t CLOCK_SHARE_LIMIT = 10;
 
 }  // namespace
 
@@ -25,6 +28,9 @@ void ComputeTimeBudget() {
   // Wide arithmetic: a "level" line may carry any increment.
   if (increment != 0 && share > int64_t(increment) * 300 + 100) share = int32_t(share + int64_t(increment) * 100);
   time_budget = share;
+  // The share itself stays far below the limit; the root search's floor would not: on a clock
+  // under two seconds it lowers the floor, so the clock is never spent in a few moves.
+  budget_floor = std::min(USUAL_BUDGET_FLOOR, std::max(clock / CLOCK_SHARE_LIMIT, 1));
 }
 
 Move SearchGamePosition() {

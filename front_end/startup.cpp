@@ -16,6 +16,7 @@
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/root.h"
+#include "search/search.h"
 #include "search/tablebases.h"
 
 namespace {
@@ -46,6 +47,11 @@ void EchoArguments(int argc, const char* const argv[]) {
 }
 
 }  // namespace
+
+void InstallHooks() {
+  input_poll_hook = CheckInput;  // every search reads input at its budget checks
+  print_captured_king_path = PrintSearchPath;
+}
 
 Job SelectJob() {
   if (build_book_mode == 1) return Job::BUILD_BOOK;
@@ -90,7 +96,7 @@ void RunJob(Job job) {
 int StartProgram(int argc, const char* const argv[]) {
   PrepareStreams();
   RemoveFile("evaluate.debug");  // a stale trace; a failure does not matter
-  input_poll_hook = CheckInput;   // every search reads input at its budget checks
+  InstallHooks();
   book_enabled = 1;
   depth_limit = 0;
   time_limit = 0;

@@ -1,5 +1,7 @@
 #include "front_end/xboard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,7 @@
 #include "front_end/flags.h"
 #include "front_end/level.h"
 #include "front_end/version.h"
-#include "platform/system.h"
+#include "platform/console.h"
 #include "search/clock.h"
 
 char current_line[LINE_BYTES];
@@ -54,12 +56,30 @@ int PromotionCode(char letter) {
   return piece == PAWN || piece == KING ? NONE : piece;
 }
 
+// Whether the side to move may play the move. Taking a king is no move: only a set-up leaves
+// one to take, and the taken king would stay on its board beside its captor.
+bool IsLegalGameMove(int from, int to, int promotion) {
+  Move list[MAX_LEGAL_MOVES];
+  Move* end = GenerateLegalMoves(board, list, game_record.side);
+  for (Move* m = list; m < end; m++)
+    if (MoveFrom(*m) == from && MoveTo(*m) == to && MovePromotion(*m) == promotion && MoveCaptured(*m) != KING)
+      return true;
+  return false;
+}
+
 void PlayInterfaceMove(const char* line) {
   printf("The board looks like this :\n");
   PrintBoard(board);
   int from = (line[1] - '1') * 8 + (line[0] - 'a');
   int to = (line[3] - '1') * 8 + (line[2] - 'a');
-  MakeMove(game_record, from, to, PromotionCode(line[4]));
+  int promotion = PromotionCode(line[4]);
+  // A move the engine cannot play is refused, and the game stays as it was: answering it would
+  // leave the engine's board and the interface's apart.
+  if (!IsLegalGameMove(from, to, promotion)) {
+    printf("Illegal move: %s\n", line);
+    return;
+  }
+  MakeMove(game_record, from, to, promotion);
   game_wtm ^= 1;
   if (analyze_mode == 1) {
     SearchUntilInterrupted();
@@ -100,12 +120,8 @@ void CheckVariant(const char* text) {
   if (!known) printf("Error: unsupported variant.");
 }
 
-void SetClocksFromTime(const char* text) {
-  int32_t centiseconds = int32_t(ParseNumber(text));
-  // The interface's count becomes (N / 6) x 10: the engine thinks it has more time than it has.
-  int32_t clock = int32_t(int64_t(clock_increment) * 1000 + int64_t(centiseconds / 6) * 10);
-  white_clock = black_clock = clock;
-}
+// The interface counts the engine's own clock in centiseconds.
+void SetClocksFromTime(const char* text) { white_clock = black_clock = int32_t(ParseNumber(text)); }
 
 // Setting up the start position also clears the transposition and pawn hash tables.
 void NewGame() {
@@ -189,7 +205,7 @@ const Command commands[] = {
     {"st", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
        depth_limit = 0;
-       time_limit = int32_t(n);
+       time_limit = int32_t(std::min<int64_t>(int64_t(n) * 100, INT32_MAX));  // n is in seconds
        printf("search time mode st = %u\n", n);
      }},
     {"post", false, [](const char*) {}},  // thinking lines are always written
@@ -224,7 +240,8 @@ const Command commands[] = {
   PrintBanner();
   ProcessCommand("new");
   for (;;) {
-    SleepMs(POLL_INTERVAL_MS);
+    // The interface's clock runs from the moment it sends a move: the pause ends as it comes.
+    WaitForInput(POLL_INTERVAL_MS);
     CheckInput();
     // Lines that arrive during a command (through the search's poll) are handled in this
     // same drain, before the next pause.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/system.h"
+
 namespace {
 
 termios saved_mode;
@@ -24,12 +26,13 @@ void RestoreOnSignal(int signal_number) {
 
 void RestoreAtExit() { RestoreTerminal(); }
 
-// Readiness of standard input without waiting: 0 nothing, 1 readable, -1 closed descriptor.
-int32_t PollStdin() {
+// Readiness of standard input, waiting at most the time given: 0 nothing, 1 readable, -1
+// closed descriptor.
+int32_t PollStdin(int32_t milliseconds = 0) {
   pollfd p = {STDIN_FILENO, POLLIN, 0};
   int n;
   do {
-    n = ::poll(&p, 1, 0);
+    n = ::poll(&p, 1, milliseconds);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return 0;
   if (p.revents & POLLNVAL) return -1;
@@ -75,6 +78,12 @@ int32_t StdinBytesWaiting() {
 }
 
 bool KeyWaiting() { return PollStdin() != 0; }
+
+void WaitForInput(int32_t milliseconds) {
+  // An input that has ended stays readable: the whole pause is taken then, so that no caller
+  // spins.
+  if (PollStdin(milliseconds) != 0 && StdinBytesWaiting() < 0) SleepMs(milliseconds);
+}
 
 int32_t ReadKey() {
   int32_t key = ReadStdinByte();

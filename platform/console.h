@@ -16,6 +16,10 @@ void RestoreTerminal();
 // ended (the writer closed the pipe, or the file is read to its end).
 int32_t StdinBytesWaiting();
 
+// Pauses until standard input has something to read, or for the whole time when nothing
+// comes (or the input has ended).
+void WaitForInput(int32_t milliseconds);
+
 // True when a key (or the end of input) waits on the terminal.
 bool KeyWaiting();
 

@@ -9,3 +9,8 @@ extern int32_t analyze_mode;  // 1: analysis (or the EPD runner): a single reply
 extern int32_t depth_limit;   // the "sd" depth in plies, 0 = none; only values above 2 count
 extern int32_t time_limit;    // the "st" budget in centiseconds, 0 = none
 extern int32_t epd_mode;      // 1: the analysis report gets one EPD record per position
+
+// A budget below 51 centiseconds is raised to this floor. The engine's move lowers it when its
+// clock holds too little for the usual floor.
+constexpr int32_t USUAL_BUDGET_FLOOR = 20;
+extern int32_t budget_floor;

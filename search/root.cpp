@@ -204,7 +204,7 @@ Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
   PrepareTables();
   best_root_move = 0;
   int32_t now = ClockCs();
-  if (time_budget < 51) time_budget = 20;
+  if (time_budget < 51) time_budget = budget_floor;
   search_start_time = now;
   last_poll_time = now;
   ListRootMoves(side);

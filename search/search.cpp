@@ -4,6 +4,7 @@
 #include "board_and_moves/evasions.h"
 #include "board_and_moves/keys.h"
 #include "board_and_moves/movegen.h"
+#include "board_and_moves/notation.h"
 #include "search/clock.h"
 #include "search/exchange.h"
 #include "search/hash.h"
@@ -18,6 +19,10 @@ Move current_move[SEARCH_PLIES];
 Move move_list[MOVE_STACK_SIZE];
 int32_t move_scores[MOVE_STACK_SIZE];
 int32_t last_move_index[SEARCH_PLIES];
+
+void PrintSearchPath(int ply) {
+  for (int i = 0; i <= ply && i < SEARCH_PLIES; i++) PrintMove(current_move[i]);
+}
 
 namespace {
 constexpr int32_t capture_order_scale = 1000;

@@ -29,6 +29,9 @@ extern int32_t last_move_index[SEARCH_PLIES];
 
 int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int null_ok);
 
+// The moves of `current_move` at plies 0 to `ply`: the line that reached a king capture.
+void PrintSearchPath(int ply);
+
 // The node counters wrap rather than overflow in a very long analysis.
 inline void CountNode(int32_t& counter) { counter = int32_t(uint32_t(counter) + 1); }
 

@@ -236,23 +236,29 @@ void StopAfterSomePolls() {
 TEST(RootSearch, BudgetStopsTheSearchSoonAfter) {
   struct Row {
     const char* what;
-    int32_t budget;
+    int32_t budget, floor;
+    int32_t least, most;  // centiseconds the search takes
   };
-  // a budget below 51, a stop left over from before included, is raised to 20
-  const std::vector<Row> rows = {{"20 centiseconds", 20}, {"a stop left over", -1}, {"30 raised to 20", 30}};
+  // a budget below 51, a stop left over from before included, is raised to the floor
+  const std::vector<Row> rows = {{"20 centiseconds", 20, 20, 19, 150},
+                                 {"a stop left over", -1, 20, 19, 150},
+                                 {"30 raised to 20", 30, 20, 19, 150},
+                                 {"a floor lowered for a short clock", 5, 1, 1, 15}};
   for (const Row& row : rows) {
     PrepareSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9");
     time_budget = row.budget;
+    budget_floor = row.floor;
     int32_t start = ClockCs();
     CaptureStdout();
     Move m = RootSearch(board, board.wtm, 60, 0);
     std::string out = GetCapturedStdout();
     int32_t elapsed = ClockCs() - start;
     EXPECT_NE(m, 0u) << row.what;
-    EXPECT_GE(elapsed, 19) << row.what;
-    EXPECT_LT(elapsed, 150) << row.what;  // generous: the machine is shared
+    EXPECT_GE(elapsed, row.least) << row.what;
+    EXPECT_LT(elapsed, row.most) << row.what;  // generous: the machine is shared
     EXPECT_EQ(out.find("Problem : zero time !"), std::string::npos) << row.what;
   }
+  budget_floor = USUAL_BUDGET_FLOOR;
 }
 
 TEST(RootSearch, ACommandThatStopsTheSearchKeepsTheBestMoveSoFar) {

@@ -22,6 +22,7 @@ void PrepareSearch(const char* fen) {
   analyze_mode = 0;
   depth_limit = 0;
   time_limit = 0;
+  budget_floor = USUAL_BUDGET_FLOOR;
   epd_mode = 0;
   input_poll_hook = nullptr;
   time_budget = 1000000;

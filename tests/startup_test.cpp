@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board_and_moves/makemove.h"
+#include "board_and_moves/setup.h"
+#include "front_end/startup.h"
+#include "search/clock.h"
+#include "search/search.h"
 #include "tests/row_name.h"
 #include "tests/run_binary.h"
 
@@ -85,6 +90,23 @@ std::string MissingInOrder(const std::vector<std::string>& lines, size_t from, c
     at++;
   }
   return "";
+}
+
+// Taking a king happens only below a set-up that leaves one to take; the start-up's seams then
+// name the line that led there.
+TEST(Startup, TheCapturedKingReportNamesTheLineSearched) {
+  InstallHooks();
+  SetBoard(board, "4k3/8/8/8/8/8/8/4RK2 w - -");
+  current_move[0] = EncodeMove(F1, G1, KING);
+  current_move[1] = EncodeMove(E8, D8, KING);
+  SavePlyState(1);
+  testing::internal::CaptureStdout();
+  MakeBoardMove(board, EncodeMove(E1, E8, ROOK, KING), 1, WHITE);
+  std::string printed = testing::internal::GetCapturedStdout();
+  UnmakeBoardMove(board, EncodeMove(E1, E8, ROOK, KING), 1, WHITE);
+  input_poll_hook = nullptr;
+  print_captured_king_path = nullptr;
+  EXPECT_EQ(printed, "Captured king !\nKg1 Kd8 \n");
 }
 
 // One run of the binary a row, so that the runs go in parallel.

@@ -3,6 +3,7 @@
 // answer and the status line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,21 +23,28 @@
 namespace {
 
 struct BudgetRow {
-  int32_t engine, white, black, increment_seconds, plies, budget;
+  int32_t engine, white, black, increment_seconds, plies, budget, floor;
 };
 
 TEST(TimeBudget, IsAShareOfTheEnginesClock) {
   const std::vector<BudgetRow> rows = {
-      {BLACK, 1, 6000, 0, 0, 137},       // after "new": (6000 - 500) / 40
-      {WHITE, 6000, 1, 0, 0, 137},       // White's clock when the engine plays White
-      {BLACK, 1, 400, 0, 0, 10},         // no reserve once the clock is down to 5 seconds
-      {BLACK, 1, 500, 0, 0, 12},
-      {BLACK, 1, 6000, 0, 24, 137},
-      {BLACK, 1, 6000, 0, 25, 196},      // from the 25th ply on the share is a 28th
-      {BLACK, 1, 40500, 2, 0, 1200},     // a share of 1000 is above 2 x 300 + 100: the increment is added
-      {BLACK, 1, 24500, 2, 0, 600},      // a share of 600 is not
-      {BLACK, 1, 32500, 2, 0, 1000},     // 800 is above 700
-      {BLACK, 1, 28500, 2, 0, 700},      // 700 is not
+      {BLACK, 1, 6000, 0, 0, 137, 20},     // after "new": (6000 - 500) / 40
+      {WHITE, 6000, 1, 0, 0, 137, 20},     // White's clock when the engine plays White
+      {BLACK, 1, 400, 0, 0, 10, 20},       // no reserve once the clock is down to 5 seconds
+      {BLACK, 1, 500, 0, 0, 12, 20},
+      {BLACK, 1, 6000, 0, 24, 137, 20},
+      {BLACK, 1, 6000, 0, 25, 196, 20},    // from the 25th ply on the share is a 28th
+      {BLACK, 1, 40500, 2, 0, 1200, 20},   // a share of 1000 is above 2 x 300 + 100: the increment is added
+      {BLACK, 1, 24500, 2, 0, 600, 20},    // a share of 600 is not
+      {BLACK, 1, 32500, 2, 0, 1000, 20},   // 800 is above 700
+      {BLACK, 1, 28500, 2, 0, 700, 20},    // 700 is not
+      // The floor the root search raises a short budget to is never above a tenth of the clock.
+      {BLACK, 1, 200, 0, 0, 5, 20},
+      {BLACK, 1, 199, 0, 0, 4, 19},
+      {WHITE, 100, 6000, 0, 0, 2, 10},
+      {BLACK, 6000, 19, 0, 0, 0, 1},
+      {BLACK, 6000, 0, 0, 0, 0, 1},
+      {BLACK, 6000, -300, 0, 0, -7, 1},    // a clock the interface says is overdrawn
   };
   for (const BudgetRow& row : rows) {
     engine_color = row.engine;
@@ -46,9 +54,11 @@ TEST(TimeBudget, IsAShareOfTheEnginesClock) {
     game_record.count = row.plies;
     ComputeTimeBudget();
     EXPECT_EQ(time_budget, row.budget) << "clock " << (row.engine ? row.white : row.black) << ", ply " << row.plies;
+    EXPECT_EQ(budget_floor, row.floor) << "clock " << (row.engine ? row.white : row.black);
   }
   game_record.count = 0;
   increment = 0;
+  budget_floor = USUAL_BUDGET_FLOOR;
 }
 
 struct LevelRow {
@@ -91,14 +101,14 @@ TEST_P(Level, SetsTheTimeControlAndBothClocks) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Level, ::testing::ValuesIn(level_rows));
 
-TEST(TimeCommand, TurnsTheInterfacesCountIntoBothClocks) {
+TEST(TimeCommand, SetsBothClocksToTheInterfacesCount) {
   struct Row {
     const char* line;
     int32_t clock_inc, clock;
   };
   const std::vector<Row> rows = {
-      {"time 6000", 0, 10000}, {"time 1500", 0, 2500}, {"time 6000", 12, 22000},
-      {"time 5", 0, 0},        {"time", 0, 0},         {"time -600", 0, 1000},
+      {"time 6000", 0, 6000}, {"time 1500", 0, 1500}, {"time 6000", 12, 6000},  // the increment is in the count
+      {"time 5", 0, 5},       {"time", 0, 0},         {"time -600", 0, 600},
   };
   for (const Row& row : rows) {
     clock_increment = row.clock_inc;
@@ -112,15 +122,18 @@ TEST(TimeCommand, TurnsTheInterfacesCountIntoBothClocks) {
 
 TEST(DepthAndTimeLimits, EachClearsTheOther) {
   testing::internal::CaptureStdout();
-  ProcessCommand("st 500");
+  ProcessCommand("st 5");
   ProcessCommand("sd 6");
   EXPECT_EQ(depth_limit, 6);
   EXPECT_EQ(time_limit, 0);
-  ProcessCommand("st 500");
+  ProcessCommand("st 5");
   EXPECT_EQ(depth_limit, 0);
-  EXPECT_EQ(time_limit, 500);
+  EXPECT_EQ(time_limit, 500);  // seconds become the search's centiseconds
+  ProcessCommand("st 30000000");
+  EXPECT_EQ(time_limit, INT32_MAX);  // more centiseconds than the budget holds
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "search time mode st = 500\nsearch depth mode sd = 6\nsearch time mode st = 500\n");
+            "search time mode st = 5\nsearch depth mode sd = 6\nsearch time mode st = 5\n"
+            "search time mode st = 30000000\n");
   time_limit = 0;
 }
 

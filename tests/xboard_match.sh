@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Plays one game of the real xboard, headless under its own Xvfb, between ENGINE and fairymax.
-# usage: xboard_match.sh ENGINE WORKDIR white|black ponder|noponder [TIME_CONTROL [MOVES [DRAW_AFTER [LIMIT]]]]
-# (time control in minutes[:seconds] per MOVES moves; a draw is declared after DRAW_AFTER moves;
-# xboard is stopped after LIMIT seconds)
-# Leaves in WORKDIR: game.pgn (the saved game), xboard.debug (xboard's log of both engines),
-# engine.status (ENGINE's exit status, a line for each start: xboard may start it more than
-# once) and engine.stderr.
+# Plays a match of the real xboard, headless under its own Xvfb, between ENGINE and fairymax.
+# usage: xboard_match.sh ENGINE WORKDIR white|black ponder|noponder GAMES LIMIT [XBOARD_OPTION...]
+# ENGINE has the colour named in the first game; xboard swaps the colours after every game.
+# xboard is stopped after LIMIT seconds. The options that follow (time control, positions to
+# start from) go to xboard as they stand.
+# Leaves in WORKDIR: game.pgn (the saved games), xboard.debug (xboard's log of both engines),
+# engine.status (ENGINE's exit status, a line for each start: xboard starts it for every game)
+# and engine.stderr.
 set -u
-engine=$1 workdir=$2 colour=$3 ponder=$4
-time_control=${5:-0:15} moves_per_session=${6:-40} draw_after=${7:-100} limit=${8:-240}
+engine=$1 workdir=$2 colour=$3 ponder=$4 games=$5 limit=$6
+shift 6
 
 for tool in Xvfb /usr/games/xboard /usr/games/fairymax; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -60,15 +61,14 @@ if [ "$ponder" = ponder ]; then ponder_option=-ponder; else ponder_option=-xpond
 # A private HOME keeps xboard away from any settings file of the user running the tests.
 HOME=$workdir DISPLAY=$display timeout --kill-after=10 "$limit" /usr/games/xboard \
   -fcp "$first" -fd "$workdir" -scp "$second" -sd "$workdir" \
-  -mg 1 -tc "$time_control" -mps "$moves_per_session" "$ponder_option" \
-  -adjudicateDrawMoves "$draw_after" -autoCallFlag true \
+  -mg "$games" "$ponder_option" -autoCallFlag true "$@" \
   -sgf "$workdir/game.pgn" -nameOfDebugFile "$workdir/xboard.debug" -debug \
   -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
   >xboard.log 2>&1 </dev/null
 status=$?
 # give the engine a moment to obey the "quit" xboard sent
 for _ in $(seq 50); do
-  [ "$(wc -l <engine.status 2>/dev/null || echo 0)" -ge "$(wc -l <engine.pids 2>/dev/null || echo 0)" ] && break
+  [ "$(wc -l 2>/dev/null <engine.status || echo 0)" -ge "$(wc -l 2>/dev/null <engine.pids || echo 0)" ] && break
   sleep 0.1
 done
 echo "xboard exit status $status"

@@ -2,7 +2,12 @@
 // the answers to the commands, moves in and out, edit mode, set-up, analysis and game ends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,8 +15,8 @@
 
 namespace {
 
-// Short searches: "st" gives every search this many centiseconds.
-const std::string QUICK = "st 20";
+// Short searches: iterations of two and three plies.
+const std::string QUICK = "sd 4";
 
 // h7xg8=N is mate; no other promotion even gives check.
 const std::string KNIGHT_MATE = "6r1/6pP/5Npk/6p1/8/8/8/K7 w - - 0 1";
@@ -82,7 +87,7 @@ const std::vector<AnswerRow> answer_rows = {
     {"variant suicide", "Error: unsupported variant."},
     {"variant", "Error: unsupported variant."},
     {"sd 6", "search depth mode sd = 6\n"},
-    {"st 500", "search time mode st = 500\n"},
+    {"st 5", "search time mode st = 5\n"},
     {"sd -4", "search depth mode sd = 4\n"},
     {"hash 64", "pawn hash = 7864320\nx1 = [59244544]\nx2 = [3702784]\nx3 = [1851392]\nInitHT [21]\n"},
     {"hash 16", "pawn hash = 7864320\nx1 = [8912896]\nx2 = [557056]\nx3 = [278528]\nInitHT [19]\n"},
@@ -165,12 +170,116 @@ TEST(XboardProtocol, GoMovesOnlyOnTheEnginesTurnAndTheEngineAnswersMoves) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+struct ClockRow {
+  const char* what;
+  std::vector<std::string> lines;  // sent before the move e2e4
+  double least, most;              // seconds the engine's search of its answer takes
+};
+
+void PrintTo(const ClockRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardClock : public ::testing::TestWithParam<ClockRow> {};
+
+// The engine's own report of its search, "Time to analyse position : " and the seconds.
+double SearchSeconds(const std::string& text) {
+  const std::string label = "Time to analyse position : ";
+  size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+TEST_P(XboardClock, TheAnswerComesInTheTimeTheClockAllows) {
+  const ClockRow& row = GetParam();
+  EngineSession engine;
+  engine.SendLines(row.lines);
+  ASSERT_TRUE(engine.Sync());
+  auto sent = std::chrono::steady_clock::now();
+  engine.Send("e2e4");
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  double reply = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  ASSERT_TRUE(engine.Sync());
+  double search = SearchSeconds(engine.AnswerTo("e2e4"));
+  EXPECT_GE(search, row.least);
+  EXPECT_LE(search, row.most);
+  // The interface also waits for the engine's pause between two reads of its input.
+  EXPECT_LE(reply, row.most + 0.4);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, XboardClock,
+    ::testing::Values(
+        // (1900 - 500) / 40 = 35 centiseconds, which the floor of the search raises to 20
+        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.15, 0.45},
+        ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
+        ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
+
+// The interface's clock runs from the moment it sends a move: a line that arrives while the
+// engine pauses between reads of its input is taken at once, not at the end of the pause.
+TEST(XboardProtocol, ALineIsHandledAsItArrives) {
+  EngineSession engine;
+  std::vector<double> waits;
+  for (int i = 0; i < 5; i++) {
+    ASSERT_TRUE(engine.Sync());
+    usleep(130000);  // more than one pause of the main loop
+    auto sent = std::chrono::steady_clock::now();
+    engine.Send("print");
+    ASSERT_TRUE(engine.WaitFor("Process Queue Line [print]"));
+    waits.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+  }
+  std::sort(waits.begin(), waits.end());
+  EXPECT_LT(waits[2], 0.03) << "the median wait";
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+struct IllegalRow {
+  const char* what;
+  std::string fen;    // empty: the start position
+  const char* line;   // a move the side to move cannot play
+  const char* next;   // one it can: answered as usual
+};
+
+void PrintTo(const IllegalRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardIllegalMove : public ::testing::TestWithParam<IllegalRow> {};
+
+TEST_P(XboardIllegalMove, IsRefusedAndTheGameStaysAsItWas) {
+  const IllegalRow& row = GetParam();
+  EngineSession engine;
+  engine.Send(QUICK);
+  if (!row.fen.empty()) engine.Send("setboard " + row.fen);
+  engine.SendLines({"print", row.line, "print"});
+  ASSERT_TRUE(engine.Sync());
+  std::string answer = engine.AnswerTo(row.line);
+  EXPECT_NE(answer.find(std::string("\nIllegal move: ") + row.line + "\n"), std::string::npos) << answer;
+  EXPECT_EQ(CountOf(answer, "move "), 0) << answer;
+  const std::string& out = engine.Output();
+  std::string before = engine.AnswerTo("print");
+  std::string after = out.substr(out.rfind("Process Queue Line [print]"));
+  after = after.substr(after.find('\n') + 1);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  // The side to move is still the one that sent the refused move.
+  engine.Send(row.next);
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.AnswerTo(row.next), "Illegal move"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, XboardIllegalMove,
+    ::testing::Values(IllegalRow{"no such move", "", "e2e5", "e2e4"},
+                      IllegalRow{"a man of the side not to move", "", "e7e5", "d2d4"},
+                      // the knight on e2 shields its king from the rook
+                      IllegalRow{"a pinned man", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", "e1d1"},
+                      IllegalRow{"a king into check", "4k3/4r3/8/8/8/8/8/3K4 w - - 0 1", "d1e1", "d1c1"},
+                      IllegalRow{"taking a king the set-up left in check", WHITE_KING_EN_PRISE, "b4e1", "a7a6"}));
+
 TEST(XboardProtocol, PromotionsFromTheInterface) {
   EngineSession engine;
   engine.SendLines({"force", "setboard " + PAWN_ON_E7, "e7e8", "print", "e7e8n", "print"});
   ASSERT_TRUE(engine.Sync());
   // Without a promotion letter a pawn cannot reach the last rank.
-  EXPECT_NE(engine.AnswerTo("e7e8").find("Make move : cannot find move 52 60 0"), std::string::npos);
+  EXPECT_NE(engine.AnswerTo("e7e8").find("Illegal move: e7e8\n"), std::string::npos);
   EXPECT_EQ(DiagramSquare(engine.AnswerTo("print"), "e7"), 'P');
   std::string after_promotion = engine.Output().substr(engine.Output().rfind("Process Queue Line [print]"));
   EXPECT_EQ(DiagramSquare(after_promotion, "e8"), 'N');
@@ -264,7 +373,7 @@ TEST(XboardProtocol, HintAndDrawFollowTheLastSearch) {
 
 TEST(XboardProtocol, SetboardTakesSideCastlingAndEnPassantFromTheFen) {
   EngineSession engine;
-  engine.SendLines({"force", "setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1", "st 5", "hint"});
+  engine.SendLines({"force", "setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1", QUICK, "hint"});
   ASSERT_TRUE(engine.Sync());
   EXPECT_NE(engine.AnswerTo("hint").find("epd diagram : r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6"), std::string::npos);
   // The engine set to play the side on move plays from the new position.
@@ -332,7 +441,7 @@ TEST(XboardProtocol, EditKeepsTheSideToMoveOfTheGame) {
 // The status line: depth, ".", score in internal units, 0 seconds, nodes, quiescence nodes.
 TEST(XboardProtocol, DotDuringTheEnginesSearchAnswersTheStatusLine) {
   EngineSession engine;
-  engine.SendLines({"st 3000", "white", "go"});
+  engine.SendLines({"st 30", "white", "go"});
   ASSERT_TRUE(engine.WaitFor("epd diagram : "));
   ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations are done
   engine.Send(".");
@@ -380,7 +489,7 @@ namespace {
 // without waiting for standard input to close.
 TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
   for (const std::vector<std::string>& start :
-       std::vector<std::vector<std::string>>{{"analyze"}, {"st 3000", "white", "go"}}) {
+       std::vector<std::vector<std::string>>{{"analyze"}, {"st 30", "white", "go"}}) {
     EngineSession engine;
     engine.SendLines(start);
     ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations into a search meant to last long

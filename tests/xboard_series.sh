@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Plays ENGINE against fairymax in the real xboard at the usual fast time controls, from the
+# opening positions of xboard_openings.fen (each one with both colours), prints every game's
+# result and how it ended, and fails when a game was lost on time, saw an illegal move, or a
+# run of the engine crashed.
+# usage: xboard_series.sh [-g GAMES] [-b] [-p] ENGINE WORKDIR [FORM...]
+#   FORM: 40/20 (40 moves in 20 s), 20 (20 s sudden death), 10+0.5 (10 s and 0.5 s a move);
+#         all three when none is named
+#   -g GAMES  games of each form (default 10)
+#   -b        ENGINE has Black in the first game (the colours swap after every game)
+#   -p        both engines think on the opponent's time
+# Each form's games, xboard's log and the engine's error output are kept in WORKDIR/FORM.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+games=10 colour=white ponder=noponder
+while getopts "g:bp" option; do
+  case $option in
+    g) games=$OPTARG ;;
+    b) colour=black ;;
+    p) ponder=ponder ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 2 ] || { sed -n 6,12p "$0" >&2; exit 2; }
+engine=$(readlink -f "$1") workdir=$(mkdir -p "$2" && cd "$2" && pwd)
+shift 2
+[ $# -gt 0 ] || set -- 40/20 20 10+0.5
+
+# xboard ignores -mps whenever -inc is given: "-inc 0" is sudden death.
+time_control() {
+  case $1 in
+    40/20) echo "-mps 40 -tc 0:20" ;;
+    20) echo "-tc 0:20 -inc 0" ;;
+    10+0.5) echo "-tc 0:10 -inc 0.5" ;;
+    *) return 1 ;;
+  esac
+}
+
+# One line a game: the form, its number, the opening, ENGINE's colour, the result, the comment
+# xboard ended it with and the moves played; a FAULT line follows a game that went wrong.
+summarise_games() {
+  awk -v form="$1" -v openings="$here/xboard_openings.fen" '
+    BEGIN {
+      while ((getline line < openings) > 0) { n++; split(line, f, " "); opening[f[1] " " f[2]] = n }
+    }
+    function tag(text, name,    at, rest) {
+      at = index(text, "[" name " \"")
+      if (!at) return ""
+      rest = substr(text, at + length(name) + 3)
+      return substr(rest, 1, index(rest, "\"") - 1)
+    }
+    function finish(    white, black, result, ours, theirs_win, ending, rest, moves, fen, f, start, fault) {
+      if (game == "") return
+      count++
+      white = tag(game, "White"); black = tag(game, "Black"); result = tag(game, "Result")
+      ours = index(white, "Fairy-Max") ? "black" : "white"
+      ending = ""; rest = text
+      while (match(rest, /\{[^}]*\}/)) { ending = substr(rest, RSTART + 1, RLENGTH - 2); rest = substr(rest, RSTART + RLENGTH) }
+      moves = 0; rest = text
+      gsub(/\{[^}]*\}/, "", rest)
+      while (match(rest, /[0-9]+\./)) { moves = substr(rest, RSTART, RLENGTH - 1) + 0; rest = substr(rest, RSTART + RLENGTH) }
+      fen = tag(game, "FEN"); split(fen, f, " ")
+      start = (f[1] " " f[2]) in opening ? "opening " opening[f[1] " " f[2]] : "no opening"
+      printf "%-6s game %2d  %-10s  engine %-5s  %-7s  %-32s  %3d moves\n", form, count, start, ours, result, "{" ending "}", moves
+      theirs_win = ours == "white" ? "0-1" : "1-0"
+      fault = ""
+      if (result != "1-0" && result != "0-1" && result != "1/2-1/2") fault = "the game has no result"
+      else if (ending ~ /on time|flag|[Tt]ime forfeit/ && result == theirs_win) fault = "lost on time"
+      else if (ending ~ /llegal|nvalid|orfeit|alse/) fault = "ended by a fault"
+      else if (result == theirs_win && ending !~ /mates|heckmate/) fault = "lost other than by mate"
+      if (fault != "") { printf "FAULT: %s game %d: %s\n", form, count, fault; faults++ }
+      if (result == theirs_win) lost++
+      else if (result == "1/2-1/2") drawn++
+      else if (result != "") won++
+    }
+    /^\[Event / { finish(); game = ""; text = "" }
+    /^\[/ { game = game $0 "\n"; next }
+    { text = text " " $0 }
+    END {
+      finish()
+      printf "TOTAL %d %d %d %d %d\n", count, won, drawn, lost, faults
+    }' "$2"
+}
+
+failed=0
+table=""
+for form in "$@"; do
+  options=$(time_control "$form") || { echo "unknown time control $form" >&2; exit 2; }
+  dir=$workdir/$(echo "$form" | tr '/+' '-p')
+  "$here/xboard_match.sh" "$engine" "$dir" "$colour" "$ponder" "$games" $((games * 150 + 60)) $options \
+    -lpf "$here/xboard_openings.fen" -lpi -2 -adjudicateDrawMoves 100 >/dev/null
+  status=$?
+  summary=$(summarise_games "$form" "$dir/game.pgn" 2>/dev/null)
+  echo "$summary" | grep -v '^TOTAL'
+  read -r _ played won drawn lost faults <<<"$(echo "$summary" | grep '^TOTAL')"
+  problems=()
+  [ "$status" = 0 ] || problems+=("xboard ended with status $status")
+  [ "${played:-0}" = "$games" ] || problems+=("${played:-0} of $games games saved")
+  [ "${faults:-0}" = 0 ] || problems+=("$faults faulty games")
+  # how every run of the engine ended: "quit" must end it with status 0
+  runs=$(wc -l 2>/dev/null <"$dir/engine.pids" || echo 0)
+  ends=$(grep -c '^0$' "$dir/engine.status" 2>/dev/null)
+  [ "$runs" -gt 0 ] && [ "$runs" = "${ends:-0}" ] || problems+=("$runs runs of the engine, ${ends:-0} ended well")
+  if grep -qE 'Sanitizer|runtime error' "$dir/engine.stderr" 2>/dev/null; then problems+=("sanitizer report"); fi
+  if [ "$colour" = white ]; then prefix='<first : '; else prefix='<second: '; fi
+  if grep -F "$prefix" "$dir/xboard.debug" 2>/dev/null | grep -qE 'Illegal move|cannot find move'; then
+    problems+=("the engine refused a move it was sent")
+  fi
+  if [ ${#problems[@]} -gt 0 ]; then
+    failed=1
+    printf 'FAULT: %s: %s (kept in %s)\n' "$form" "$(IFS=';'; echo "${problems[*]}")" "$dir"
+  fi
+  table+=$(printf '%-7s %5s %5s %5s %5s %7s' "$form" "${played:-0}" "${won:-0}" "${drawn:-0}" "${lost:-0}" \
+    "$([ ${#problems[@]} = 0 ] && echo none || echo "${#problems[@]}")")$'\n'
+done
+echo
+printf '%-7s %5s %5s %5s %5s %7s\n' form games won drawn lost faults
+printf '%s' "$table"
+exit $failed
