@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "board_and_moves/keys.h"
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
-#include "search/psqtables.h"
 
 PlyState search_stack[MAX_PLY];
 int32_t ep_capture[1024];

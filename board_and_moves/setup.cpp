@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "board_and_moves/keys.h"
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
 #include "search/evaluate.h"
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/pawns.h"
-#include "search/psqtables.h"
 
 int PieceOfLetter(char c) {
   switch (c) {
@@ -136,8 +136,8 @@ void SetBoard(Position& pos, const char* text) {
   pos.bitH1 = RotateBitboard(pos.all, rotateH1);
   DropUnbackedRights(pos);
   DeriveCounts(pos);
-  InitPieceSquareTables();
-  pos.psq_score = ComputePsqScore();
+  InitPieceSquareTables(pos);
+  pos.psq_score = ComputePsqScore(pos);
   for (int code = PAWN; code <= QUEEN; code++) {
     pos.piece_count[1][code] = BitCount(PieceBoard(pos, 1, code));
     pos.piece_count[0][code] = BitCount(PieceBoard(pos, 0, code));

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
 #include "search/pawns.h"
-#include "search/psqtables.h"
 
 int32_t white_score, black_score;
 int32_t lazy_margin = 2000;

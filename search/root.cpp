@@ -7,11 +7,11 @@
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
+#include "board_and_moves/psqtables.h"
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/playstate.h"
-#include "search/psqtables.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/stats.h"
@@ -69,8 +69,8 @@ void StartSearch() {
 }
 
 void PrepareTables() {
-  InitPieceSquareTables();
-  board.psq_score = ComputePsqScore();
+  InitPieceSquareTables(board);
+  board.psq_score = ComputePsqScore(board);
   std::memset(killers, 0, sizeof(killers));
   search_stats.nodes = 0;
   search_stats.qnodes = 0;

@@ -1,7 +1,7 @@
 #include "tests/invariants.h"
 
 #include "board_and_moves/keys.h"
-#include "search/psqtables.h"
+#include "board_and_moves/psqtables.h"
 
 namespace {
 void Expect(std::string& problems, bool ok, const char* what) {
