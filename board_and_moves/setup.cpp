@@ -142,8 +142,8 @@ void SetBoard(Position& pos, const char* text) {
     pos.piece_count[1][code] = BitCount(PieceBoard(pos, 1, code));
     pos.piece_count[0][code] = BitCount(PieceBoard(pos, 0, code));
   }
-  pos.hashcode = ComputeHashcode(pos.wtm);
-  pos.pawn_hashcode = ComputePawnHashcode();
+  pos.hashcode = ComputeHashcode(pos, pos.wtm);
+  pos.pawn_hashcode = ComputePawnHashcode(pos);
 }
 
 void SetStartPosition() {

@@ -18,7 +18,7 @@ void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, 
   fprintf(analysis_out, "%s acd %d; acn %d; acs %d", PrintEPD(pos), depth, nodes, elapsed_cs / 100);
   if (expected != 0) fprintf(analysis_out, "; bm %s", MoveToSan(expected));
   fprintf(analysis_out, "; ce %d; pv ", score / 10);
-  WritePvSan(pv, pv_length, side);
+  WritePvSan(pos, pv, pv_length, side);
   fprintf(analysis_out, ";\n");
 }
 
@@ -47,12 +47,12 @@ void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth,
     fprintf(analysis_out, "Time to analyse position : %g seconds\n", static_cast<float>(elapsed_cs) / 100.0f);
 }
 
-void WritePvSan(const Move* moves, int32_t count, int side) {
+void WritePvSan(Position& pos, const Move* moves, int32_t count, int side) {
   if (analysis_out_name == nullptr) return;
   for (int32_t i = 0; i < count; i++) {
     int mover = i % 2 == 0 ? side : 1 - side;
-    if (!IsMoveValid(board, moves[i], mover)) return;
-    MakeBoardMove(board, moves[i], 0, mover);
+    if (!IsMoveValid(pos, moves[i], mover)) return;
+    MakeBoardMove(pos, moves[i], 0, mover);
     fputs(MoveToSanCheck(moves[i], 1 - mover), analysis_out);
   }
 }

@@ -23,6 +23,6 @@ void ReportIteration(int32_t depth, int32_t score, int32_t seconds, int32_t node
 void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
                      int32_t score, const Move* pv, int32_t pv_length);
 
-// The moves of a line with check and mate marks, made one by one on the board at ply 0 for
+// The moves of a line with check and mate marks, made one by one on the position at ply 0 for
 // alternating sides from `side`, up to the first move that is not valid there.
-void WritePvSan(const Move* moves, int32_t count, int side);
+void WritePvSan(Position& pos, const Move* moves, int32_t count, int side);

@@ -38,5 +38,6 @@ void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes);
 void PrintThinkingLine();
 
 // Iterations of 2, 3, ... plies while the iteration is below max_depth. Returns the move to
-// play, or 0 when there is none or no iteration could run.
+// play, or 0 when there is none or no iteration could run. The position is `board`: the root
+// works on the one it is handed, and the nodes below it read `board` directly.
 Move RootSearch(Position& position, int side, int32_t max_depth, Move expected);
