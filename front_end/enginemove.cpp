@@ -5,6 +5,7 @@
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/game.h"
 #include "front_end/flags.h"
+#include "front_end/input.h"
 #include "search/clock.h"
 #include "search/root.h"
 
@@ -35,9 +36,12 @@ Move SearchGamePosition() {
 }
 
 Move EngineMove() {
+  // A "force" queued behind this command would stop the search at once: nothing is played.
+  if (LineWaiting("force")) return 0;
   ComputeTimeBudget();
   Move move = SearchGamePosition();
-  if (analyze_mode == 1) return 0;
+  // Analysis, or "force" while the engine thought: nothing is played.
+  if (analyze_mode == 1 || force_mode == 1) return 0;
   if (move == 0) {
     PrintGameEnd(game_wtm);
     return 0;

@@ -20,6 +20,7 @@ struct BinaryResult {
   int exit_code = -1;  // the status as the shell sees it (0..255); -1 when killed by a signal
   int signal = 0;      // the signal that ended it, 0 when it exited
   bool timed_out = false;
+  double cpu_seconds = 0;    // processor time the program used, user and system
   std::string launch_error;  // non-empty when the program could not be started
 };
 
