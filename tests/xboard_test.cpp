@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/engine_session.h"
+#include "tests/run_binary.h"
 
 namespace {
 
@@ -290,6 +291,30 @@ TEST(XboardProtocol, AFullGameRecordAnnouncesNoMove) {
   EXPECT_NE(answer.find("game record full, move refused"), std::string::npos) << answer;
   EXPECT_EQ(CountOf(engine.Output(), "cannot find move"), 0);
   EXPECT_EQ(engine.Finish(), 0);
+}
+
+// Any number of megabytes gets at most the largest table: 512 MB, here more than the program
+// may take, so the table that was chosen shows in the report that it cannot be had.
+TEST(XboardProtocol, HashOfManyMegabytesAsksForTheLargestTable) {
+  struct Row {
+    const char* line;
+    const char* x1;
+  };
+  const std::vector<Row> rows = {
+      {"hash 2048", "x1 = [2139619328]"},
+      {"hash 4096", "x1 = [4287102976]"},
+      {"hash 99999999999", "x1 = [2251799804772352]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    BinaryRun run;
+    run.input = std::string(row.line) + "\n";
+    LimitMemory(run, 256);
+    BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_NE(result.out.find(std::string("\n") + row.x1 + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nInitHT [25]\nError in file hash"), std::string::npos) << result.out;
+    EXPECT_EQ(result.exit_code, 255);
+  }
 }
 
 TEST(XboardProtocol, HintAndDrawFollowTheLastSearch) {
