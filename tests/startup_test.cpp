@@ -44,7 +44,7 @@ const std::vector<StartRow> start_rows = {
     {"a later -xboard wins over -analyse", {"-analyse", "tests.epd", "-xboard"}, "", {"InitHT [18]", XBOARD_MODE},
      {EPD_RUNNER_RAN}, 0},
     {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "", {"InitHT [18]", EPD_RUNNER_RAN},
-     {XBOARD_MODE}, 0},
+     {XBOARD_MODE}, 1},
     {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"an unknown option is reported and the job still runs", {"-q", "-w"}, "",
