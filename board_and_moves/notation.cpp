@@ -1,12 +1,14 @@
 #include "board_and_moves/notation.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/movegen.h"
+#include "board_and_moves/setup.h"
 
 namespace {
 
@@ -177,6 +179,21 @@ Move TestMove(const char* text, int side) {
   }
   Text t = {text, strlen(text)};
   return kind == PAWN ? ReadPawnMove(t, end) : ReadPieceMove(t, end, kind);
+}
+
+Move WithNamedPromotion(Move move, const char* text) {
+  if (MovePromotion(move) == NONE) return move;
+  const char square[3] = {char('a' + File(MoveTo(move))), char('1' + Rank(MoveTo(move))), 0};
+  const char* after = strstr(text, square);
+  if (after == nullptr) return move;
+  after += 2;
+  bool marked = *after == '=';
+  if (marked) after++;
+  int piece = std::abs(PieceOfLetter(*after));
+  if (piece >= KNIGHT && piece <= QUEEN)
+    return EncodeMove(MoveFrom(move), MoveTo(move), PAWN, MoveCaptured(move), piece);
+  // A king or pawn letter, or a mark without a piece, names no promotion a pawn can make.
+  return marked || piece != NONE ? 0 : move;
 }
 
 const char* MoveToSan(Move move) {

@@ -7,6 +7,10 @@
 Move TestMove(const char* text, int side);
 // True when the text holds a game result anywhere: such a text is no move, and no fault.
 bool IsGameResult(const char* text);
+// TestMove reads every promotion as the queen's. For a promotion read from `text`, the same
+// move with the piece the text names after its destination ("e8=N", "exd8R+"); 0 when the
+// letter names no piece a pawn can become (e8=K); the move itself when no piece is named.
+Move WithNamedPromotion(Move move, const char* text);
 Move FindMove(const Move* first, const Move* end, int from, int to, int piece);
 Move FindMoveFile(const Move* first, const Move* end, int file, int to, int piece);
 Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piece);

@@ -34,17 +34,17 @@ void AnswerDrawOffer() {
 void SetHashSize(uint32_t megabytes) {
   const int32_t pawn_hash_bytes = int32_t(sizeof(pawn_hash_table));
   printf("pawn hash = %d\n", pawn_hash_bytes);
-  // 32-bit arithmetic as the command always had it: 2048 megabytes and more wrap around.
-  int32_t x1 = int32_t(megabytes * 1048576u - uint32_t(pawn_hash_bytes));
-  printf("x1 = [%d]\n", x1);
-  int32_t x2 = x1 >> 4;  // whole 16-byte entries, rounded down
-  printf("x2 = [%d]\n", x2);
-  int32_t x3 = x2 / 2;  // two-entry buckets
-  printf("x3 = [%d]\n", x3);
+  // 64-bit arithmetic: any number of megabytes gets at most the largest table.
+  int64_t x1 = int64_t(megabytes) * 1048576 - pawn_hash_bytes;
+  printf("x1 = [%lld]\n", static_cast<long long>(x1));
+  int64_t x2 = x1 >> 4;  // whole 16-byte entries, rounded down
+  printf("x2 = [%lld]\n", static_cast<long long>(x2));
+  int64_t x3 = x2 / 2;  // two-entry buckets
+  printf("x3 = [%lld]\n", static_cast<long long>(x3));
   std::free(hash_table);
   hash_table = nullptr;
   int32_t size = SMALLEST_HASH_SIZE;
-  while (size < LARGEST_HASH_SIZE && x3 >= (int32_t(1) << size)) ++size;
+  while (size < LARGEST_HASH_SIZE && x3 >= (int64_t(1) << size)) ++size;
   InitHT(size);
 }
 

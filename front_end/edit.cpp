@@ -28,9 +28,10 @@ int SquareNamed(const char* text) {
 // The letter names the kind only: the colour is the current one.
 int PieceCodeOf(char letter) { return std::abs(PieceOfLetter(letter)); }
 
-// Takes the next queued line, waiting for one; returns false on the closing ".".
+// Takes the next queued line, waiting for one; returns false on the closing "." and at the
+// end of input, which closes the board as "." would.
 bool ApplyNextEditLine(int32_t& colour) {
-  while (command_queue.count == 0) CheckInput();
+  if (!WaitForQueuedLine()) return false;
   char line[EDIT_LINE_CHARS + 1];
   size_t length = strnlen(command_queue.lines[0], EDIT_LINE_CHARS);
   std::memcpy(line, command_queue.lines[0], length);

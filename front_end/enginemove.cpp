@@ -6,6 +6,7 @@
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/game.h"
 #include "front_end/flags.h"
+#include "front_end/input.h"
 #include "search/clock.h"
 #include "search/root.h"
 
@@ -18,6 +19,15 @@ constexpr int32_t LATER_MOVES_TO_GO = 28;
 constexpr int32_t GAME_MAX_DEPTH = 60;
 // No search on the engine's behalf takes more than this share of the clock that is left.
 constexpr int32_t CLOCK_SHARE_LIMIT = 10;
+
+// The first legal move that does not take a king (a set-up may leave one en prise), or 0.
+Move FirstLegalMove(int side) {
+  Move list[MAX_LEGAL_MOVES];
+  Move* end = GenerateLegalMoves(board, list, side);
+  for (Move* m = list; m < end; m++)
+    if (MoveCaptured(*m) != KING) return *m;
+  return 0;
+}
 
 }  // namespace
 
@@ -41,14 +51,22 @@ Move SearchGamePosition() {
 }
 
 Move EngineMove() {
+  // A "force" queued behind this command would stop the search at once: nothing is played.
+  if (LineWaiting("force")) return 0;
   ComputeTimeBudget();
   Move move = SearchGamePosition();
-  if (analyze_mode == 1) return 0;
+  // Analysis, or "force" while the engine thought: nothing is played.
+  if (analyze_mode == 1 || force_mode == 1) return 0;
+  // The search gives no move for bare kings; the game is not over while a move is legal.
+  if (move == 0) move = FirstLegalMove(game_wtm);
   if (move == 0) {
     PrintGameEnd(game_wtm);
     return 0;
   }
+  int32_t plies = game_record.count;
   MakeMoveCode(game_record, move);
+  // A full game record refuses the move: a move not played is not announced.
+  if (game_record.count == plies) return 0;
   game_wtm ^= 1;
   char text[8];
   MoveToCoordinates(move, text);

@@ -32,6 +32,7 @@ struct EpdRun {
   FILE* notfound;
   int32_t total_nodes;
   int32_t total_qnodes;
+  bool failed;  // a file could not be read or written: the run does not end as a success
 };
 
 // The text after the first "bm ", up to the first ';' or the end of the line (its line end
@@ -51,20 +52,36 @@ bool ReadExpectedMoveText(const char* line, char* text) {
 bool ReportOpen() { return analysis_out_name != nullptr; }
 bool ReadableReport() { return ReportOpen() && !epd_mode; }
 
-void OpenReport(const char* name, const char* description) {
+void OpenReport(EpdRun& run, const char* name, const char* description) {
   analysis_out = std::fopen(name, "w");
   if (analysis_out == nullptr) {
     printf("Cannot open output file %s", name);
+    run.failed = true;
     return;
   }
   analysis_out_name = name;
   if (!epd_mode) fprintf(analysis_out, "Description : %s\n\n", description);
 }
 
-void CloseReport() {
-  if (analysis_out != nullptr) std::fclose(analysis_out);
+// Closes a file the run wrote; false when not all of it reached the disk.
+bool CloseWritten(FILE* file) {
+  bool written = !std::ferror(file);
+  return std::fclose(file) == 0 && written;
+}
+
+void CloseReport(EpdRun& run) {
+  if (analysis_out != nullptr && !CloseWritten(analysis_out)) {
+    printf("Cannot write output file %s\n", analysis_out_name);
+    run.failed = true;
+  }
   analysis_out = nullptr;
   analysis_out_name = nullptr;
+}
+
+void CloseNotFound(EpdRun& run) {
+  if (run.notfound != nullptr && CloseWritten(run.notfound)) return;
+  printf("Cannot write notfound.epd\n");
+  run.failed = true;
 }
 
 // The expected move of the line, 0 when it has none or its text names no legal move.
@@ -73,7 +90,7 @@ Move ReadExpectedMove(Position& pos, const char* line) {
   if (!ReadExpectedMoveText(line, text)) return 0;
   search_stats.bm_identified++;
   printf("Best move converted %s\n", text);
-  Move expected = TestMove(text, pos.wtm);
+  Move expected = WithNamedPromotion(TestMove(text, pos.wtm), text);
   if (expected == 0) search_stats.bm_not_recognized++;
   return expected;
 }
@@ -159,28 +176,34 @@ void PawnHashFill(int32_t& used, int32_t& total) {
     if (entry.key != 0 || entry.score != 0) used++;
 }
 
-void AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
+bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
                     int32_t max_depth, const char* description) {
   analyze_mode = 1;
   ClearSearchStats(search_stats);
-  EpdRun run = {nullptr, nullptr, 0, 0};
+  EpdRun run = {nullptr, nullptr, 0, 0, false};
 
   run.suite = std::fopen(epd_file, "r");
   if (run.suite == nullptr) {
     printf("Cannot open file %s\n", epd_file);
-    return;
+    return false;
   }
   run.notfound = std::fopen("notfound.epd", "w");
-  if (report_file != nullptr) OpenReport(report_file, description);
+  if (report_file != nullptr) OpenReport(run, report_file, description);
 
   static char line[LINE_SIZE];
   while (std::fgets(line, LINE_SIZE, run.suite) != nullptr) {
     if (std::strlen(line) < SHORTEST_LINE) break;
     AnalysePosition(run, pos, line, time_per_position, max_depth);
   }
+  // A directory, or a read error part way: the positions after it were never searched.
+  if (std::ferror(run.suite)) {
+    printf("Cannot read file %s\n", epd_file);
+    run.failed = true;
+  }
 
   if (ReadableReport()) WriteResults(run);
-  CloseReport();
-  if (run.notfound != nullptr) std::fclose(run.notfound);
+  CloseReport(run);
+  CloseNotFound(run);
   std::fclose(run.suite);
+  return !run.failed;
 }

@@ -6,8 +6,10 @@
 
 #include "board_and_moves/position.h"
 
-// report_file may be null (no report); time_per_position is in centiseconds.
-void AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
+// report_file may be null (no report); time_per_position is in centiseconds. False when the
+// suite could not be read or a file of the run could not be written (each said on standard
+// output).
+bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
                     int32_t max_depth, const char* description);
 
 // part x 100 / total, or 0 when total is below 1.

@@ -1,5 +1,6 @@
-// The program's one fatal report: where it happened and why, then an end with exit code -1 once
-// the user has typed a word (or input has ended), so a console window stays readable.
+// The program's one fatal report: where it happened and why, then an end with exit code -1;
+// on a terminal only once the user has typed a word (or input has ended), so a console window
+// stays readable.
 #pragma once
 #include <cstdint>
 

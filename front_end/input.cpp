@@ -8,6 +8,7 @@
 #include "front_end/pages.h"
 #include "front_end/version.h"
 #include "platform/console.h"
+#include "platform/system.h"
 #include "search/clock.h"
 
 CommandQueue command_queue;
@@ -22,8 +23,12 @@ namespace {
 // so no part of it can be taken for a command or a move.
 bool line_too_long = false;
 
-// The interface closed our input or died: nobody is left to talk to.
-[[noreturn]] void EndOfInput() { std::exit(0); }
+bool input_ended = false;
+
+bool QueueFull() { return command_queue.count >= QUEUE_LINES; }
+
+// An analysis or ponder search runs until input stops it.
+bool EndlessSearchRunning() { return searching && (analyze_mode || pondering); }
 
 void EraseCharacter() {
   if (!line_too_long && input_length > 0) --input_length;
@@ -51,7 +56,25 @@ bool TakeCharacter(int32_t c) {
   return false;
 }
 
+// The interface closed our input or died. What it sent is handled: a last line that lacks its
+// line end is queued, and a search that only input could stop is stopped.
+void EndOfInput() {
+  input_ended = true;
+  if (input_length > 0 || line_too_long) TakeCharacter('\n');
+  if (EndlessSearchRunning()) time_budget = -1;
+}
+
+// The queue has no room for another line, so reading waits; a search that would keep the
+// queued lines waiting for ever gives way to them.
+void GiveWayToQueuedLines() {
+  if (EndlessSearchRunning()) time_budget = -1;
+}
+
 void CheckTerminal() {
+  if (QueueFull()) {
+    GiveWayToQueuedLines();
+    return;
+  }
   if (!KeyWaiting()) return;
   int32_t key = ReadKey();
   // A terminal that goes away sends its hang-up signal, which ends the program.
@@ -64,11 +87,19 @@ void CheckTerminal() {
 }
 
 void CheckPipe() {
+  if (input_ended) return;
   int32_t waiting = StdinBytesWaiting();
   if (waiting < 0) EndOfInput();
   while (waiting > 0) {
+    if (QueueFull()) {
+      GiveWayToQueuedLines();
+      return;
+    }
     int32_t c = ReadStdinByte();
-    if (c < 0) EndOfInput();
+    if (c < 0) {
+      EndOfInput();
+      return;
+    }
     --waiting;
     if (c == 8) {
       EraseCharacter();
@@ -83,6 +114,24 @@ void CheckPipe() {
 }
 
 bool IsLine(const char* word) { return std::strcmp(input_line, word) == 0; }
+
+bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+
+// A new game, a set-up position or the game's end: what a ponder or analysis search was
+// about is gone.
+bool ChangesTheGame(const char* line) {
+  return std::strcmp(line, "new") == 0 || StartsWith(line, "setboard") || StartsWith(line, "result");
+}
+
+// Edit mode reads every line up to one that starts with '.': a queued "edit" opens a block
+// that only such a line closes.
+bool EditBlockWaiting() {
+  for (int32_t i = command_queue.count - 1; i >= 0; --i) {
+    if (command_queue.lines[i][0] == '.') return false;
+    if (std::strcmp(command_queue.lines[i], "edit") == 0) return true;
+  }
+  return false;
+}
 
 void AppendToQueue() {
   if (command_queue.count >= QUEUE_LINES) {
@@ -102,13 +151,32 @@ void CheckInput() {
   else CheckTerminal();
 }
 
+bool InputEnded() { return input_ended; }
+
+bool LinesWaiting() { return command_queue.count > 0 || input_ended; }
+
+bool LineWaiting(const char* line) {
+  for (int32_t i = 0; i < command_queue.count; ++i)
+    if (std::strcmp(command_queue.lines[i], line) == 0) return true;
+  return false;
+}
+
+bool WaitForQueuedLine() {
+  while (command_queue.count == 0) {
+    if (input_ended) return false;
+    WaitForInput(POLL_INTERVAL_MS);
+    CheckInput();
+  }
+  return true;
+}
+
 void AddToQueue() {
   printf("AddTo Queue [%s]\n", input_line);
   if (IsLine("quit")) std::exit(0);
   if (IsLine("force")) {
+    // At once, also during a search: the engine's own search then ends without a move, and
+    // the line is still handled in its turn after the lines before it.
     time_budget = -1;
-    // Arriving during a search it only stops that search: the engine still plays its move.
-    if (searching || pondering) return;
     force_mode = 1;
   } else if (IsLine("undo") || IsLine("remove") || IsLine("edit") || IsLine("black") ||
              IsLine("white") || IsLine("exit") || IsLine("time") || IsLine("otim")) {
@@ -131,13 +199,14 @@ void AddToQueue() {
     time_budget = -1;
     return;
   } else if (IsLine(".")) {
-    if (searching && !analyze_mode) {
+    // The "." that ends an edit block still waiting in the queue belongs to edit mode.
+    if (searching && !analyze_mode && !EditBlockWaiting()) {
       if (search_status_printer != nullptr) search_status_printer();
       return;
     }
-  } else if (searching && (analyze_mode || pondering) && IsCoordinateMove(input_line)) {
-    // Only a ponder or analysis search gives way to a move; during the engine's own search
-    // the move waits in the queue.
+  } else if (EndlessSearchRunning() && (IsCoordinateMove(input_line) || ChangesTheGame(input_line))) {
+    // Only a ponder or analysis search gives way to a move or a new position; during the
+    // engine's own search the line waits in the queue.
     time_budget = -1;
   }
   AppendToQueue();

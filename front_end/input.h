@@ -6,6 +6,7 @@
 
 constexpr int32_t QUEUE_LINES = 60;
 constexpr int32_t LINE_BYTES = 256;  // 255 characters and the terminator
+constexpr int32_t POLL_INTERVAL_MS = 100;  // the pause between two polls of an idle engine
 
 struct CommandQueue {
   char lines[QUEUE_LINES][LINE_BYTES];  // oldest first
@@ -21,8 +22,24 @@ extern int32_t input_is_pipe;  // 1: standard input is a pipe (or a file), 0: a 
 extern void (*search_status_printer)();
 
 // Reads what waits on standard input without blocking and hands each finished line to
-// AddToQueue. End of input ends the program as "quit" does: the interface is gone.
+// AddToQueue. While the queue is full nothing is read: the bytes wait in the pipe. At the end
+// of input a last line without its line end is still queued, and a running analysis or ponder
+// search is stopped; the engine's own search goes on to its move.
 void CheckInput();
+
+// True once standard input has ended: no further line can come.
+bool InputEnded();
+
+// True while a line waits in the queue or input has ended: an analysis or ponder search started
+// now could miss a line that was meant to stop it, or run with nobody left to stop it.
+bool LinesWaiting();
+
+// True when this exact line waits in the queue.
+bool LineWaiting(const char* line);
+
+// Waits, polling as the main loop does, until a line is queued; false when input has ended
+// with the queue empty.
+bool WaitForQueuedLine();
 
 // Echoes the finished line in `input_line`, acts on the immediate words and queues the rest.
 void AddToQueue();

@@ -8,6 +8,10 @@
 
 namespace {
 
+// Times too long for a signed 32-bit count are kept as the longest it holds, never wrapped
+// round to a negative clock.
+int32_t Capped(int64_t value) { return value > int64_t(LARGEST_NUMBER) ? int32_t(LARGEST_NUMBER) : int32_t(value); }
+
 int32_t ReadNumbers(const char* text, int32_t* numbers, int32_t most) {
   int32_t count = 0;
   uint32_t value;
@@ -19,7 +23,7 @@ int32_t ReadNumbers(const char* text, int32_t* numbers, int32_t most) {
 void ParsePlainLevel(const char* text) {
   int32_t numbers[3];
   int32_t count = ReadNumbers(text, numbers, 3);
-  if (count >= 2) base_time = int32_t(int64_t(numbers[1]) * 60);
+  if (count >= 2) base_time = Capped(int64_t(numbers[1]) * 60);
   if (count >= 3) increment = numbers[2];
 }
 
@@ -28,7 +32,7 @@ void ParsePlainLevel(const char* text) {
 void ParseLevel(const char* text) {
   int32_t numbers[4];
   int32_t count = ReadNumbers(text, numbers, 4);
-  if (count >= 2) base_time = int32_t(int64_t(numbers[1]) * 60 + (count >= 3 ? numbers[2] : 0));
+  if (count >= 2) base_time = Capped(int64_t(numbers[1]) * 60 + (count >= 3 ? numbers[2] : 0));
   if (count >= 4) increment = clock_increment = numbers[3];
 }
 
@@ -39,5 +43,5 @@ void SetTimeControl(const char* after_word) {
   else ParsePlainLevel(text);
   depth_limit = 0;
   time_limit = 0;
-  white_clock = black_clock = int32_t(int64_t(base_time) * 100);
+  white_clock = black_clock = Capped(int64_t(base_time) * 100);
 }

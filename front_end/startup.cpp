@@ -1,6 +1,7 @@
 #include "front_end/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "board_and_moves/setup.h"
 #include "board_and_moves/tables.h"
@@ -61,20 +62,20 @@ Job SelectJob() {
   return Job::NONE;
 }
 
-void RunJob(Job job) {
+int RunJob(Job job) {
   switch (job) {
     case Job::BUILD_BOOK:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
       BufferOutputOfBookBuilding();
       BuildBook(temp_file_name, "book.bin", "index.dat");
-      return;
+      return 0;
     case Job::PGN_TO_TEMP_FILE:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
       BufferOutputOfBookBuilding();
       PgnToTempFile(pgn_source, temp_file_name, max_book_moves);
-      return;
+      return 0;
     case Job::ANALYSE_EPD:
     case Job::XBOARD:
     case Job::NONE:
@@ -84,13 +85,14 @@ void RunJob(Job job) {
       break;
   }
   if (job == Job::ANALYSE_EPD) {
-    AnalyseEpdFile(board, epd_file_name, out_file_name, max_time, max_ply, config_tag);
+    if (!AnalyseEpdFile(board, epd_file_name, out_file_name, max_time, max_ply, config_tag)) return EXIT_FAILURE;
   } else if (job == Job::XBOARD) {
     SetStartPosition();
     OpenBooks("book.bin", "index.dat");
     book_probe = ProbeOpeningBook;
     XboardLoop();
   }
+  return 0;
 }
 
 int StartProgram(int argc, const char* const argv[]) {
@@ -103,6 +105,5 @@ int StartProgram(int argc, const char* const argv[]) {
   epd_mode = 0;
   EchoArguments(argc, argv);
   ParseOptions(argc, argv);
-  RunJob(SelectJob());
-  return 0;
+  return RunJob(SelectJob());
 }

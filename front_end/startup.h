@@ -12,8 +12,9 @@ enum class Job { BUILD_BOOK, PGN_TO_TEMP_FILE, ANALYSE_EPD, XBOARD, NONE };
 // EPD runner and the xboard mode.
 Job SelectJob();
 
-// Sets up what the job needs and runs it.
-void RunJob(Job job);
+// Sets up what the job needs and runs it; returns the exit code (the EPD runner fails when a
+// file of its run could not be read or written).
+int RunJob(Job job);
 
 // Everything main does; returns its exit code.
 int StartProgram(int argc, const char* const argv[]);

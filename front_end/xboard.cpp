@@ -23,12 +23,15 @@ char current_line[LINE_BYTES];
 
 namespace {
 
-constexpr int32_t POLL_INTERVAL_MS = 100;
 constexpr int32_t ENDLESS_BUDGET_CS = 6000000;  // analysis and pondering run until input stops them
 constexpr int32_t NEW_GAME_CLOCK_CS = 6000;
 
 bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 bool Is(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+
+// Set when an analysis is to start (the position changed, or input stopped the last one); it
+// starts once every queued line is handled (RunDueAnalysis).
+bool analysis_due = false;
 
 // A search whose result nobody uses: it runs until input stops it or it ends by itself.
 void SearchUntilInterrupted() {
@@ -36,8 +39,24 @@ void SearchUntilInterrupted() {
   SearchGamePosition();
 }
 
-// Thinks on the opponent's time; the opponent's move stops it.
+void RestartAnalysis() { analysis_due = true; }
+
+// A stop word already in the queue would never reach a search started now, so the analysis
+// waits for an empty queue. An analysis that input stopped goes on after the lines that
+// stopped it, as long as analysis mode lasts. True when a search ran.
+bool RunDueAnalysis() {
+  if (!analysis_due) return false;
+  analysis_due = false;
+  if (analyze_mode != 1 || LinesWaiting()) return false;
+  SearchUntilInterrupted();
+  analysis_due = time_budget < 1;
+  return true;
+}
+
+// Thinks on the opponent's time; the opponent's move stops it. Lines already waiting are
+// handled instead: one of them may be meant to stop it.
 void Ponder() {
+  if (LinesWaiting()) return;
   printf("\nStarting pondering :\n\n");
   PrintBoard(board);
   pondering = 1;
@@ -82,7 +101,7 @@ void PlayInterfaceMove(const char* line) {
   MakeMove(game_record, from, to, promotion);
   game_wtm ^= 1;
   if (analyze_mode == 1) {
-    SearchUntilInterrupted();
+    RestartAnalysis();
     return;
   }
   if (force_mode == 1) return;
@@ -131,6 +150,7 @@ void NewGame() {
   white_clock = black_clock = NEW_GAME_CLOCK_CS;
   pondering = edited_position = force_mode = 0;
   ResetGameRecord(WHITE);
+  if (analyze_mode == 1) RestartAnalysis();
 }
 
 void Go() {
@@ -142,26 +162,26 @@ void TakeBackOne() {
   if (game_record.count < 1) return;
   UndoGameMove();
   game_wtm ^= 1;
-  if (analyze_mode == 1) SearchUntilInterrupted();
+  if (analyze_mode == 1) RestartAnalysis();
 }
 
 void TakeBackTwo() {
   if (game_record.count < 2) return;
   UndoGameMove();
   UndoGameMove();
-  if (analyze_mode == 1) SearchUntilInterrupted();
+  if (analyze_mode == 1) RestartAnalysis();
 }
 
 void Edit() {
   EditMode();
   edited_position = 1;
-  if (analyze_mode == 1) SearchUntilInterrupted();
+  if (analyze_mode == 1) RestartAnalysis();
 }
 
 void SetBoardCommand(const char* text) {
   SetBoardFromFen(text + std::strspn(text, " \t"));
   edited_position = 1;
-  if (analyze_mode == 1) SearchUntilInterrupted();
+  if (analyze_mode == 1) RestartAnalysis();
 }
 
 // The engine takes the side not to move and waits for the opponent's move.
@@ -173,7 +193,7 @@ void PlayOther() {
 
 void Analyze() {
   analyze_mode = 1;
-  SearchUntilInterrupted();
+  RestartAnalysis();
 }
 
 // The commands in the order they are tried: a prefix word matches the start of the line, an
@@ -245,12 +265,16 @@ const Command commands[] = {
     CheckInput();
     // Lines that arrive during a command (through the search's poll) are handled in this
     // same drain, before the next pause.
-    while (command_queue.count > 0) {
-      printf("Process Queue Line [%s]\n", command_queue.lines[0]);
-      std::memcpy(current_line, command_queue.lines[0], LINE_BYTES);
-      PopQueueLine();
-      ProcessCommand(current_line);
-    }
+    do {
+      while (command_queue.count > 0) {
+        printf("Process Queue Line [%s]\n", command_queue.lines[0]);
+        std::memcpy(current_line, command_queue.lines[0], LINE_BYTES);
+        PopQueueLine();
+        ProcessCommand(current_line);
+      }
+    } while (RunDueAnalysis());
+    // Every line the interface sent has been handled, and no other can come.
+    if (InputEnded()) std::exit(0);
   }
 }
 
@@ -270,8 +294,13 @@ void ProcessCommand(const char* line) {
 const char* NextNumber(const char* text, uint32_t* value) {
   while (*text && (*text < '0' || *text > '9')) ++text;
   if (!*text) return nullptr;
+  // A number past what the engine's signed counters hold reads as the largest they hold, so
+  // no limit or clock turns negative.
   uint32_t number = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) number = number * 10 + uint32_t(*text - '0');
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    uint64_t next = uint64_t(number) * 10 + uint32_t(*text - '0');
+    number = next > LARGEST_NUMBER ? LARGEST_NUMBER : uint32_t(next);
+  }
   *value = number;
   return text;
 }

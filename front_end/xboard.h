@@ -14,8 +14,11 @@ extern char current_line[LINE_BYTES];
 // Acts on one line: a coordinate move, a protocol command, or nothing.
 void ProcessCommand(const char* line);
 
-// The first run of decimal digits in the text (wrapping modulo 2^32); 0 when there is none.
-// Whatever comes before the digits, a sign too, is skipped.
+// The largest number a command line can give: 2^31 - 1.
+constexpr uint32_t LARGEST_NUMBER = 2147483647u;
+
+// The first run of decimal digits in the text, LARGEST_NUMBER when it is larger; 0 when there
+// is none. Whatever comes before the digits, a sign too, is skipped.
 uint32_t ParseNumber(const char* text);
 
 // The next run of digits from `text` on into *value; returns where the run ends, or nullptr

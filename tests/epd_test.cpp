@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -343,7 +344,7 @@ TEST(EpdRunner, FilesThatCannotBeOpened) {
     run.args = {"-analyse", "nosuch.epd", "-outfile", "report.txt"};
     run.working_dir = dir.path;
     BinaryResult r = RunBinary(TOLVAR_BINARY, run);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("\nCannot open file nosuch.epd\n"), std::string::npos) << r.out;
     bool exists = true;
     ReadFile(dir.path + "/notfound.epd", &exists);
@@ -351,12 +352,64 @@ TEST(EpdRunner, FilesThatCannotBeOpened) {
     ReadFile(dir.path + "/report.txt", &exists);
     EXPECT_FALSE(exists);
   }
+  // The run goes on without the report, and ends as a failure.
   Analysis a = Analyse(kMissed, {"-maxply", "3", "-outfile", "nodir/report.txt"});
-  EXPECT_EQ(a.run.exit_code, 0);
+  EXPECT_EQ(a.run.exit_code, 1);
   EXPECT_NE(a.run.out.find("Cannot open output file nodir/report.txtAnalysing position : " + kMissed),
             std::string::npos)
       << a.run.out;
   EXPECT_EQ(a.notfound, kMissed);
+}
+
+// A suite that cannot be read or a file of the run that cannot be written is said, and the run
+// does not end as a success.
+TEST(EpdRunner, FilesThatCannotBeReadOrWrittenFailTheRun) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    const char* directory;  // made in the working directory first
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"a directory as the suite", {"-analyse", "suite.d"}, "suite.d", "\nCannot read file suite.d\n"},
+      {"a full disk under the report", {"-analyse", "suite.epd", "-outfile", "/dev/full"}, nullptr,
+       "\nCannot write output file /dev/full\n"},
+      {"a directory where notfound.epd goes", {"-analyse", "suite.epd"}, "notfound.epd",
+       "\nCannot write notfound.epd\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    WriteFile(dir.path + "/suite.epd", kMissed);
+    if (row.directory) std::filesystem::create_directory(dir.path + "/" + row.directory);
+    BinaryRun run;
+    run.args = row.args;
+    run.args.insert(run.args.end(), {"-maxply", "3"});
+    run.working_dir = dir.path;
+    BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
+  }
+}
+
+// The promotion piece after the destination is part of the expected move: an under-promotion
+// can be found, and a piece no pawn becomes names no move.
+TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
+  // The engine promotes to a queen here, and mates by taking on g8 with a knight there.
+  const std::string queen = "8/4P3/5k2/8/8/8/8/7K w - - bm ";
+  const std::string knight = "6r1/6pP/5Npk/6p1/8/8/8/K7 w - - bm ";
+  const std::vector<std::string> found = {queen + "e8=Q;\n", knight + "hxg8=N#;\n", knight + "hxg8N;\n"};
+  const std::vector<std::string> missed = {queen + "e8=N;\n", knight + "hxg8=Q;\n", queen + "e8=R;\n"};
+  const std::vector<std::string> unreadable = {queen + "e8=K;\n", queen + "e8=;\n"};
+  std::string suite;
+  for (const auto* lines : {&found, &missed, &unreadable})
+    for (const std::string& line : *lines) suite += line;
+  Analysis a = Analyse(suite, {"-maxply", "4", "-outfile", "report.txt"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  EXPECT_NE(a.report_text.find("best moves identified = 8\n"), std::string::npos) << a.report_text;
+  EXPECT_NE(a.report_text.find("  of which were not recognized = 2\n"), std::string::npos);
+  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 3 (50%)\n"), std::string::npos);
+  EXPECT_EQ(a.notfound, missed[0] + missed[1] + missed[2]);
 }
 
 }  // namespace

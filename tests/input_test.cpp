@@ -149,9 +149,9 @@ TEST_F(Input, WordsActedOnAtArrival) {
   };
   const std::vector<Row> rows = {
       {"force", 0, 0, 0, true, true, 1, 0, 0},
-      {"force", 1, 0, 0, false, true, 0, 0, 0},  // only stops the engine's own search
-      {"force", 1, 1, 0, false, true, 0, 0, 0},
-      {"force", 0, 1, 0, false, true, 0, 0, 0},
+      {"force", 1, 0, 0, true, true, 1, 0, 0},  // the engine's own search ends without a move
+      {"force", 1, 1, 0, true, true, 1, 0, 0},
+      {"force", 0, 1, 0, true, true, 1, 0, 0},
       {"undo", 0, 0, 0, true, true, 0, 0, 0},
       {"remove", 1, 0, 0, true, true, 0, 0, 0},
       {"edit", 0, 0, 0, true, true, 0, 0, 0},
@@ -184,6 +184,16 @@ TEST_F(Input, WordsActedOnAtArrival) {
       {"helps", 0, 0, 0, true, false, 0, 0, 0},
       {"", 0, 0, 0, true, false, 0, 0, 0},
       {"new", 0, 0, 0, true, false, 0, 0, 0},
+      // A new game or position ends a ponder or analysis search, not the engine's own.
+      {"new", 1, 1, 0, true, true, 0, 0, 0},
+      {"new", 1, 0, 1, true, true, 0, 1, 0},
+      {"new", 1, 0, 0, true, false, 0, 0, 0},
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 0, 1, true, true, 0, 1, 0},
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 1, 0, true, true, 0, 0, 0},
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 0, 0, true, false, 0, 0, 0},
+      {"result 1-0 {White mates}", 1, 1, 0, true, true, 0, 0, 0},
+      {"result 1-0 {White mates}", 0, 0, 0, true, false, 0, 0, 0},
+      {"newgame", 1, 1, 0, true, false, 0, 0, 0},
   };
   for (const Row& r : rows) {
     SetUp();
@@ -371,32 +381,40 @@ TEST_F(Input, OverlongLineIsDroppedWhole) {
   }
 }
 
-TEST_F(Input, EndOfPipeEndsTheProgramAfterTheLinesBeforeIt) {
-  EXPECT_EXIT(
-      {
-        StdinPipe in;
-        in.Write("new\n");
-        in.CloseWriter();
-        CheckInput();
-        if (command_queue.count != 1) std::exit(3);
-        CheckInput();
-        std::exit(4);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(Input, EndOfInputEndsTheProgramInsideASearchPoll) {
-  EXPECT_EXIT(
-      {
-        StdinPipe in;
-        in.CloseWriter();
-        input_poll_hook = CheckInput;
-        time_budget = 6000000;
-        last_poll_time = ClockCs();
-        PollSearchClock();
-        std::exit(4);
-      },
-      ::testing::ExitedWithCode(0), "");
+// Run in a child process each: the end of input, once seen, stays for the life of the program.
+TEST_F(Input, EndOfInputQueuesTheLastLineAndStopsOnlyAnEndlessSearch) {
+  struct Row {
+    const char* what;
+    int32_t searching, pondering, analyze;
+    bool stops;
+  };
+  const std::vector<Row> rows = {
+      {"no search", 0, 0, 0, false},
+      {"the engine's own search goes on to its move", 1, 0, 0, false},
+      {"a ponder search", 1, 1, 0, true},
+      {"an analysis search", 1, 0, 1, true},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EXIT(
+        {
+          StdinPipe in;
+          in.Write("new\ne2e");
+          in.CloseWriter();
+          searching = r.searching;
+          pondering = r.pondering;
+          analyze_mode = r.analyze;
+          Poll();
+          if (InputEnded() || Queued() != std::vector<std::string>{"new"}) std::exit(3);
+          Poll();
+          if (!InputEnded() || !LinesWaiting()) std::exit(4);
+          if (Queued() != std::vector<std::string>{"new", "e2e"}) std::exit(5);
+          if ((time_budget == -1) != r.stops) std::exit(6);
+          Poll();  // nothing more is read
+          std::exit(command_queue.count == 2 ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << r.what;
+  }
 }
 
 TEST_F(Input, InputThatCannotCountItsBytesStillEnds) {
@@ -405,9 +423,50 @@ TEST_F(Input, InputThatCannotCountItsBytesStillEnds) {
         int null_input = open("/dev/null", O_RDONLY);
         dup2(null_input, STDIN_FILENO);
         CheckInput();
-        std::exit(4);
+        std::exit(InputEnded() && command_queue.count == 0 ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Input, FullQueueLeavesTheLinesInThePipe) {
+  StdinPipe in;
+  std::string burst;
+  for (int i = 0; i < QUEUE_LINES + 10; ++i) burst += "line " + std::to_string(i) + "\n";
+  in.Write(burst);
+  std::string out = Poll();
+  EXPECT_EQ(command_queue.count, QUEUE_LINES);
+  EXPECT_STREQ(command_queue.lines[QUEUE_LINES - 1], "line 59");
+  // The engine's own search is not disturbed; a search that only input ends gives way.
+  searching = 1;
+  Poll();
+  EXPECT_EQ(time_budget, 1000);
+  analyze_mode = 1;
+  Poll();
+  EXPECT_EQ(time_budget, -1);
+  for (int i = 0; i < 5; ++i) PopQueueLine();
+  out += Poll();
+  EXPECT_EQ(command_queue.count, QUEUE_LINES);
+  EXPECT_STREQ(command_queue.lines[QUEUE_LINES - 1], "line 64");
+  EXPECT_EQ(out.find("dropped"), std::string::npos);
+  while (command_queue.count > 0) PopQueueLine();
+  Poll();
+  EXPECT_EQ(command_queue.count, 5);
+  EXPECT_STREQ(command_queue.lines[4], "line 69");
+}
+
+// Edit mode reads its lines from the queue up to the one that starts with '.'.
+TEST_F(Input, DotClosingAQueuedEditBlockIsQueuedDuringASearch) {
+  searching = 1;
+  for (const char* line : {"edit", "Ke1", ".", ".", "edit", ".x", "."}) Arrive(line);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"edit", "Ke1", ".", "edit", ".x"}));
+  EXPECT_EQ(status_lines, 2);
+}
+
+TEST_F(Input, LineWaitingLooksForTheWholeLine) {
+  for (const char* line : {"new", "force ", "go"}) Arrive(line);
+  EXPECT_TRUE(LineWaiting("go"));
+  EXPECT_FALSE(LineWaiting("force"));
+  EXPECT_FALSE(LineWaiting("ne"));
 }
 
 TEST_F(Input, HelpReadFromAPipeNeverWaitsForMoreInput) {

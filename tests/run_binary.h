@@ -20,10 +20,21 @@ struct BinaryResult {
   int exit_code = -1;  // the status as the shell sees it (0..255); -1 when killed by a signal
   int signal = 0;      // the signal that ended it, 0 when it exited
   bool timed_out = false;
+  double cpu_seconds = 0;    // processor time the program used, user and system
   std::string launch_error;  // non-empty when the program could not be started
 };
 
 BinaryResult RunBinary(const std::string& program, const BinaryRun& run);
+
+// Lets the program allocate at most about this many megabytes: a larger allocation fails. A
+// sanitized build keeps its own count, so its allocator is told instead.
+inline void LimitMemory(BinaryRun& run, unsigned long long megabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  run.env.push_back("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(megabytes));
+#else
+  run.address_space_limit = megabytes << 20;
+#endif
+}
 
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);

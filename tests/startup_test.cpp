@@ -2,7 +2,14 @@
 // the exit code out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -47,7 +54,7 @@ const std::vector<StartRow> start_rows = {
      {EPD_RUNNER_RAN}, 0},
     {"a later -analyse wins over -xboard", {"-xboard", "-analyse", "tests.epd"}, "",
      {"InitHT [18]", NO_TABLES, EPD_RUNNER_RAN},
-     {XBOARD_MODE}, 0},
+     {XBOARD_MODE}, 1},
     {"--xboard contains -xboard", {"--xboard"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"-xboardfoo contains -xboard", {"-xboardfoo"}, "", {XBOARD_MODE}, {"Unknown parameter"}, 0},
     {"an unknown option is reported and the job still runs", {"-q", "-w"}, "",
@@ -139,31 +146,72 @@ TEST_P(StartupRows, ArgumentsSelectTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(Startup, StartupRows, testing::ValuesIn(start_rows), RowName<StartRow>);
 
-TEST(Startup, FatalErrorWaitsForOneWord) {
-  struct Row {
-    const char* what;
-    std::string input;
-    bool ends;
-  };
-  const std::vector<Row> rows = {
-      {"only blanks so far: still waiting", " \n\n  ", false},
-      {"a word ended by a blank: done", "yes\n", true},
-      {"a word after blank lines: done", "\n\n  q ", true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    BinaryRun run;
-    run.args = {"-hashsize", "16"};
-    run.input = row.input;
-    run.close_input = false;
-    run.timeout_seconds = row.ends ? 20 : 3;  // long enough to reach the report on a busy machine
-    BinaryResult result = RunBinary(TOLVAR_BINARY, run);
-    EXPECT_EQ(result.timed_out, !row.ends);
-    EXPECT_NE(result.out.find("Invalid hash table size\n"), std::string::npos) << result.out;
-    if (row.ends) {
-      EXPECT_EQ(result.exit_code, 255);
-    }
+// Reads the child's output until `text` appears or the deadline passes.
+bool ReadUntil(int fd, std::string& out, const std::string& text, int milliseconds) {
+  for (int waited = 0; out.find(text) == std::string::npos; waited += 50) {
+    if (waited > milliseconds) return false;
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[4096];
+    ssize_t k = read(fd, buffer, sizeof buffer);
+    if (k <= 0) return out.find(text) != std::string::npos;
+    out.append(buffer, size_t(k));
   }
+  return true;
+}
+
+// The exit status once the child has ended, -1 while it still runs after the wait.
+int ExitStatusAfter(pid_t pid, int milliseconds) {
+  int status = 0;
+  for (int waited = 0; waited <= milliseconds; waited += 20) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    usleep(20000);
+  }
+  return -1;
+}
+
+// The wait for a word keeps a console window readable; an interface on a pipe gets the end at
+// once, its input still open.
+TEST(Startup, FatalErrorWaitsForAWordOnlyAtATerminal) {
+  BinaryRun run;
+  run.args = {"-hashsize", "16"};
+  run.close_input = false;
+  BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(result.timed_out) << "waited on a pipe";
+  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_NE(result.out.find("Invalid hash table size\n"), std::string::npos) << result.out;
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string terminal_name = ptsname(master);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int terminal = open(terminal_name.c_str(), O_RDWR);
+    dup2(terminal, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    execl(TOLVAR_BINARY, TOLVAR_BINARY, "-hashsize", "16", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  EXPECT_TRUE(ReadUntil(out[0], said, "Invalid hash table size\n", 20000)) << said;
+  EXPECT_EQ(ExitStatusAfter(pid, 500), -1) << "did not wait at the terminal";
+  ASSERT_EQ(write(master, "  \n", 3), 3);
+  EXPECT_EQ(ExitStatusAfter(pid, 500), -1) << "blanks are no word";
+  ASSERT_EQ(write(master, "ok\n", 3), 3);
+  int status = ExitStatusAfter(pid, 20000);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(status, 255);
+  close(out[0]);
+  close(master);
 }
 
 TEST(Startup, StaleDebugFileIsDeleted) {
@@ -182,11 +230,7 @@ TEST(Startup, StaleDebugFileIsDeleted) {
 TEST(Startup, TableThatCannotBeAllocatedEndsTheProgram) {
   BinaryRun run;
   run.args = {"-hashsize", "25"};
-#if defined(__SANITIZE_ADDRESS__)
-  run.env = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"};
-#else
-  run.address_space_limit = 256ull << 20;
-#endif
+  LimitMemory(run, 256);
   BinaryResult result = RunBinary(TOLVAR_BINARY, run);
   EXPECT_EQ(result.exit_code, 255) << result.out << result.err;
   std::vector<std::string> lines = SplitLines(result.out);

@@ -78,6 +78,10 @@ const std::vector<LevelRow> level_rows = {
     {"level 40", 7, 3, 4, 700},        // only the moves: the base stays, the clocks are reset
     {"level", 7, 3, 4, 700},
     {"level ", 7, 3, 4, 700},
+    // Times too long for the clocks are kept as the longest they hold.
+    {"level 40 99999999 0", 2147483647, 0, 4, 2147483647},
+    {"level 0 35791395:0 0", 2147483647, 0, 0, 2147483647},
+    {"level 40 21474836 0", 1288490160, 0, 4, 2147483647},
 };
 
 class Level : public ::testing::TestWithParam<LevelRow> {};
@@ -139,7 +143,10 @@ TEST(DepthAndTimeLimits, EachClearsTheOther) {
 
 TEST(ParseNumber, ReadsTheFirstRunOfDigits) {
   const std::vector<std::pair<const char*, uint32_t>> rows = {
-      {" 64", 64}, {"abc 42x 7", 42}, {"-5", 5}, {"", 0}, {"none", 0}, {"007", 7}, {"4294967297", 1},
+      {" 64", 64}, {"abc 42x 7", 42}, {"-5", 5}, {"", 0}, {"none", 0}, {"007", 7},
+      // Past 2^31 - 1 a number stays the largest: no limit or clock set from it turns negative.
+      {"2147483646", 2147483646}, {"2147483647", 2147483647}, {"2147483648", 2147483647},
+      {"4294967297", 2147483647}, {"99999999999999999999", 2147483647},
   };
   for (const auto& [text, number] : rows) EXPECT_EQ(ParseNumber(text), number) << text;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/engine_session.h"
+#include "tests/run_binary.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ const std::vector<AnswerRow> answer_rows = {
     {"sd 6", "search depth mode sd = 6\n"},
     {"st 5", "search time mode st = 5\n"},
     {"sd -4", "search depth mode sd = 4\n"},
+    {"sd 4294967296", "search depth mode sd = 2147483647\n"},  // no wrap round to 0
     {"hash 64", "pawn hash = 7864320\nx1 = [59244544]\nx2 = [3702784]\nx3 = [1851392]\nInitHT [21]\n"},
     {"hash 16", "pawn hash = 7864320\nx1 = [8912896]\nx2 = [557056]\nx3 = [278528]\nInitHT [19]\n"},
     {"hash 4", "pawn hash = 7864320\nx1 = [-3670016]\nx2 = [-229376]\nx3 = [-114688]\nInitHT [17]\n"},
@@ -354,6 +356,75 @@ TEST_P(XboardGameEnd, TheEngineWithoutAMoveAnnouncesTheEndOnce) {
 INSTANTIATE_TEST_SUITE_P(Ends, XboardGameEnd,
                          ::testing::Values(GameEndRow{KNIGHT_MATE.c_str(), "h7g8n", "1-0 {White Mates}"},
                                            GameEndRow{STALEMATE_IN_ONE.c_str(), "c1c7", "1/2-1/2 {Stalemate}"}));
+
+struct LegalMoveRow {
+  const char* what;
+  std::vector<std::string> lines;
+  bool move_now;  // the search is long: "?" asks for its move
+};
+
+void PrintTo(const LegalMoveRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardNoFalseEnd : public ::testing::TestWithParam<LegalMoveRow> {};
+
+// A side with a legal move has no game-end text: the engine plays.
+TEST_P(XboardNoFalseEnd, TheEnginePlaysWhileAMoveIsLegal) {
+  const LegalMoveRow& row = GetParam();
+  EngineSession engine;
+  engine.SendLines(row.lines);
+  if (row.move_now) {
+    ASSERT_TRUE(engine.WaitFor("2.\t", 20)) << engine.Output();
+    engine.Send("?");
+  }
+  EXPECT_TRUE(engine.WaitFor("\nmove ", 20)) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+  for (const char* text : {"Stalemate", "Mates"}) EXPECT_EQ(CountOf(engine.Output(), text), 0) << engine.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, XboardNoFalseEnd,
+    ::testing::Values(LegalMoveRow{"an st past 2^31", {"st 2147483648", "white", "go"}, true},
+                      LegalMoveRow{"bare kings", {"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "white", "go"}, false}));
+
+// The game record holds 1024 plies; a move it refuses is not announced.
+TEST(XboardProtocol, AFullGameRecordAnnouncesNoMove) {
+  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string lines = "force";
+  for (int ply = 0; ply < 1024; ply++) lines += std::string("\n") + shuffle[ply % 4];
+  EngineSession engine;
+  engine.Send(lines);
+  engine.SendLines({"sd 3", "white", "go"});
+  ASSERT_TRUE(engine.Sync());
+  std::string answer = engine.AnswerTo("go");
+  EXPECT_EQ(CountOf(answer, "\nmove "), 0) << answer;
+  EXPECT_NE(answer.find("game record full, move refused"), std::string::npos) << answer;
+  EXPECT_EQ(CountOf(engine.Output(), "cannot find move"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// Any number of megabytes gets at most the largest table: 512 MB, here more than the program
+// may take, so the table that was chosen shows in the report that it cannot be had.
+TEST(XboardProtocol, HashOfManyMegabytesAsksForTheLargestTable) {
+  struct Row {
+    const char* line;
+    const char* x1;
+  };
+  const std::vector<Row> rows = {
+      {"hash 2048", "x1 = [2139619328]"},
+      {"hash 4096", "x1 = [4287102976]"},
+      {"hash 99999999999", "x1 = [2251799804772352]"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    BinaryRun run;
+    run.input = std::string(row.line) + "\n";
+    LimitMemory(run, 256);
+    BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_NE(result.out.find(std::string("\n") + row.x1 + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nInitHT [25]\nError in file hash"), std::string::npos) << result.out;
+    EXPECT_EQ(result.exit_code, 255);
+  }
+}
 
 TEST(XboardProtocol, HintAndDrawFollowTheLastSearch) {
   EngineSession engine;
