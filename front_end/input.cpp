@@ -230,13 +230,6 @@ void PrintBanner() {
   }
 }
 
-void SkipLine() {
-  int32_t c;
-  do {
-    c = ReadStdinByte();
-  } while (c >= 0 && c != '\n');
-}
-
 bool IsCoordinateMove(const char* line) {
   return line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' && line[1] <= '8' &&
          line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';

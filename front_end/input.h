@@ -50,8 +50,5 @@ void PopQueueLine();
 // The version page; decides whether standard input is a terminal or a pipe.
 void PrintBanner();
 
-// Reads and throws away standard input up to the next line feed (or its end).
-void SkipLine();
-
 // Characters 1 and 3 a file letter, 2 and 4 a rank digit: e2e4, e7e8q and the like.
 bool IsCoordinateMove(const char* line);

@@ -14,6 +14,7 @@
 #include "front_end/enginemove.h"
 #include "front_end/flags.h"
 #include "front_end/level.h"
+#include "front_end/numbers.h"
 #include "front_end/xboard.h"
 #include "search/clock.h"
 #include "search/hash.h"
