@@ -9,6 +9,7 @@
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "front_end/commands.h"
 #include "front_end/edit.h"
@@ -90,8 +91,8 @@ bool IsLegalGameMove(int from, int to, int promotion) {
 void PlayInterfaceMove(const char* line) {
   printf("The board looks like this :\n");
   PrintBoard(board);
-  int from = (line[1] - '1') * 8 + (line[0] - 'a');
-  int to = (line[3] - '1') * 8 + (line[2] - 'a');
+  int from = SquareOf(line[0], line[1]);
+  int to = SquareOf(line[2], line[3]);
   int promotion = PromotionCode(line[4]);
   // A move the engine cannot play is refused, and the game stays as it was: answering it would
   // leave the engine's board and the interface's apart.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board_and_moves/attacks.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/position.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
@@ -37,8 +38,8 @@ void PrepareSearch(const char* fen) {
 Move LegalMove(const char* text) {
   Move list[256];
   Move* end = GenerateLegalMoves(board, list, board.wtm);
-  int from = (text[1] - '1') * 8 + (text[0] - 'a');
-  int to = (text[3] - '1') * 8 + (text[2] - 'a');
+  int from = SquareOf(text[0], text[1]);
+  int to = SquareOf(text[2], text[3]);
   const char* letters = " pnbrqk";
   int promotion = text[4] ? int(strchr(letters, text[4]) - letters) : 0;
   for (Move* m = list; m < end; m++)
