@@ -28,4 +28,6 @@ Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piec
 const char* MoveToSan(Move move);
 const char* MoveToSanCheck(Move move, int side);
 void PrintMove(Move move);
+// Up to the first 0: a list printed whole is closed with one. (Inside the search's own lists a
+// 0 means a move already searched there, and the list goes on past it.)
 void PrintMoveList(const Move* list);

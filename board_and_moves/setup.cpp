@@ -108,7 +108,7 @@ void DeriveCounts(Position& pos) {
 
 void SetBoard(Position& pos, const char* text) {
   pos.hash_age = 0;
-  lazy_margin = 2000;
+  lazy_margin = LAZY_MARGIN_START;
   ClearHT();
   ClearPawnHash();
   ClearHistory();

@@ -128,6 +128,8 @@ void PrintFeatures() {
   printf("feature setboard=1\n");
   printf("feature draw=1\n");
   printf("feature reuse=0\n");
+  // Sent a second time on purpose: interfaces have always seen the list in this form, and
+  // the repeat of the same value changes nothing for them.
   printf("feature time=1\n");
   printf("feature san=0\n");
   printf("feature done=1\n");
