@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board_and_moves/movegen.h"
+#include "platform/seam.h"
 #include "search/ordering.h"
 
 GameRecord game_record = {0, {}, {}, {}, 1};
@@ -31,7 +32,7 @@ void PlayGameMove(GameRecord& record, Move move) {
   record.moves[n] = move;
   record.keys[n] = board.hashcode;
   PushRepetition();
-  AgeHistory();
+  seam.age_history();
   MakeBoardMove(board, move, 0, side);
   record.ep_flags[n] = ep_capture[0];
   record.count = n + 1;

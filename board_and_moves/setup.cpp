@@ -6,10 +6,7 @@
 #include "board_and_moves/keys.h"
 #include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
-#include "search/evaluate.h"
-#include "search/hash.h"
-#include "search/ordering.h"
-#include "search/pawns.h"
+#include "platform/seam.h"
 
 int PieceOfLetter(char c) {
   switch (c) {
@@ -108,10 +105,7 @@ void DeriveCounts(Position& pos) {
 
 void SetBoard(Position& pos, const char* text) {
   pos.hash_age = 0;
-  lazy_margin = LAZY_MARGIN_START;
-  ClearHT();
-  ClearPawnHash();
-  ClearHistory();
+  seam.clear_search_tables();
 
   pos.wPawns = pos.wRooks = pos.wKnights = pos.wBishops = pos.wQueens = pos.wKing = 0;
   pos.bPawns = pos.bRooks = pos.bKnights = pos.bBishops = pos.bQueens = pos.bKing = 0;

@@ -18,9 +18,6 @@ extern char input_line[LINE_BYTES];  // the line being assembled, kept between p
 extern int32_t input_length;
 extern int32_t input_is_pipe;  // 1: standard input is a pipe (or a file), 0: a terminal
 
-// The status line answered to "." while the engine thinks; the xboard driver installs it.
-extern void (*search_status_printer)();
-
 // Reads what waits on standard input without blocking and hands each finished line to
 // AddToQueue. While the queue is full nothing is read: the bytes wait in the pipe. At the end
 // of input a last line without its line end is still queued, and a running analysis or ponder

@@ -260,7 +260,6 @@ const Command commands[] = {
 [[noreturn]] void XboardLoop() {
   book_enabled = 1;
   searching = analyze_mode = force_mode = depth_limit = time_limit = 0;
-  search_status_printer = PrintSearchStatus;
   PrintBanner();
   ProcessCommand("new");
   for (;;) {

@@ -8,9 +8,12 @@
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
 #include "board_and_moves/psqtables.h"
+#include "platform/seam.h"
 #include "search/clock.h"
+#include "search/evaluate.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/pawns.h"
 #include "search/playstate.h"
 #include "search/report.h"
 #include "search/search.h"
@@ -24,8 +27,6 @@ int32_t iteration_depth = 0;
 int32_t iteration_score = 0;
 Move best_root_move = 0;
 Move expected_move = 0;
-
-Move (*book_probe)(int side) = nullptr;
 
 namespace {
 constexpr int32_t ASPIRATION_WINDOW = 250;
@@ -182,6 +183,13 @@ void FinishSearch(Position& pos, int side) {
 }
 }  // namespace
 
+void ClearSearchTables() {
+  lazy_margin = LAZY_MARGIN_START;
+  ClearHT();
+  ClearPawnHash();
+  ClearHistory();
+}
+
 void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes) {
   printf("%d %d %d %d", depth, score / 10, index, nodes);
 }
@@ -197,8 +205,8 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
   if (BitCount(position.all) == 2) return 0;
   StartSearch(position);
   expected_move = expected;
-  if (book_enabled && book_probe) {
-    Move book_move = book_probe(side);
+  if (book_enabled) {
+    Move book_move = seam.probe_book(side);
     if (book_move) return book_move;
   }
   PrepareTables(position);

@@ -25,7 +25,6 @@ void PrepareSearch(const char* fen) {
   time_limit = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
   epd_mode = 0;
-  input_poll_hook = nullptr;
   time_budget = 1000000;
   last_poll_time = ClockCs();
   search_stats.nodes = 0;
