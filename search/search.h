@@ -32,9 +32,6 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
 // The moves of `current_move` at plies 0 to `ply`: the line that reached a king capture.
 void PrintSearchPath(int ply);
 
-// The node counters wrap rather than overflow in a very long analysis.
-inline void CountNode(int32_t& counter) { counter = int32_t(uint32_t(counter) + 1); }
-
 // A position already on its repetition list (an earlier game position or one higher up the
 // current search path) counts as a draw.
 inline bool IsRepetition() {
