@@ -16,9 +16,9 @@ struct KillerSlot {
 constexpr int MAX_KILLER_PLY = 1024;
 
 extern KillerSlot killers[MAX_KILLER_PLY];
-extern uint32_t history[2][4096];
-extern uint32_t counter_moves[2][7][4096];
-extern int32_t counter_move_depth[7][4096];
+extern uint32_t history[2][FROM_TO_PAIRS];
+extern uint32_t counter_moves[2][7][FROM_TO_PAIRS];
+extern int32_t counter_move_depth[7][FROM_TO_PAIRS];
 
 void ClearHistory();
 

@@ -165,7 +165,7 @@ void RunIteration(Position& pos, int side) {
     if (!need_best) continue;
     MoveToFront(i);
     need_best = 0;
-    history[side][m & 4095] += uint32_t(d) * uint32_t(d);
+    history[side][MoveFromTo(m)] += uint32_t(d) * uint32_t(d);
     alpha = s;
     beta = s + 1;
     best = m;
