@@ -17,8 +17,10 @@ build: deps
 run: build
 	./build/release/tolvar
 
+# `make bench` lists the speed measurements; `make bench REV=commit` sets this tree's speed
+# side by side with that commit's (bench/compare.sh, which takes further options).
 bench: build
-	./build/release/tolvar-bench
+	@if [ -n "$(REV)" ]; then bench/compare.sh $(REV); else ./build/release/tolvar-bench; fi
 
 test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVAR_SANITIZE=ON >/dev/null
