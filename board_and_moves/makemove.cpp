@@ -160,6 +160,24 @@ inline void MoveMan(Position& pos, int piece, int from, int to, int direction) {
   pos.psq_score += direction * s * (psq_tables[c][piece][to] - psq_tables[c][piece][from]);
 }
 
+// The key of the position the move leads to, found before the move is made: the mover leaves
+// from and lands on to (as the promoted man when it promotes), the man taken leaves its square
+// (behind the empty to-square for an en-passant pawn), castling moves the rook too, and the
+// side to move changes.
+template <int c>
+inline uint64_t KeyAfter(const Position& pos, Move move) {
+  constexpr int e = 1 - c, s = c ? 1 : -1;
+  const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
+  const int captured = MoveCaptured(move), promotion = MovePromotion(move);
+  const int lands = piece == PAWN && promotion ? promotion : piece;
+  uint64_t key = pos.hashcode ^ side_key ^ hash_keys[c][piece][from] ^ hash_keys[c][lands][to];
+  if (captured) key ^= hash_keys[e][captured][pos.sq[to] == 0 ? to - 8 * s : to];
+  constexpr int home = c ? E1 : E8;
+  if (piece == KING && from == home && (to == home + 2 || to == home - 2))
+    key ^= hash_keys[c][ROOK][to > from ? home + 3 : home - 4] ^ hash_keys[c][ROOK][(from + to) / 2];
+  return key;
+}
+
 template <int c>
 void Make(Position& pos, Move move, int ply) {
   constexpr int s = c ? 1 : -1;
@@ -238,6 +256,10 @@ void MakeBoardMove(Position& pos, Move move, int ply, int wtm) {
     Make<1>(pos, move, ply);
   else
     Make<0>(pos, move, ply);
+}
+
+uint64_t KeyAfterMove(const Position& pos, Move move, int wtm) {
+  return wtm ? KeyAfter<1>(pos, move) : KeyAfter<0>(pos, move);
 }
 
 void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm) {

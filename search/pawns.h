@@ -21,6 +21,13 @@ static_assert(sizeof(PawnHashEntry) == 30, "a pawn hash entry is packed into 30 
 constexpr int PAWN_HASH_ENTRIES = 262144;
 extern PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
 
+// Starts loading the slot of a pawn key into the cache; a packed entry may straddle two lines.
+inline void PrefetchPawnEntry(uint64_t pawn_hashcode) {
+  const char* slot = reinterpret_cast<const char*>(&pawn_hash_table[pawn_hashcode & (PAWN_HASH_ENTRIES - 1)]);
+  __builtin_prefetch(slot);
+  __builtin_prefetch(slot + sizeof(PawnHashEntry) - 1);
+}
+
 // What the running evaluation reads: the slot on a hit, the scratch entry on a miss.
 extern PawnHashEntry* pawn_entry;
 extern PawnHashEntry pawn_entry_scratch;

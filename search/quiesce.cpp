@@ -7,6 +7,7 @@
 #include "search/clock.h"
 #include "search/evaluate.h"
 #include "search/exchange.h"
+#include "search/pawns.h"
 #include "search/search.h"
 #include "search/stats.h"
 
@@ -104,6 +105,7 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
     if (eval + keys[pick] + CAPTURE_MARGIN < alpha) return alpha;
     Move move = list[pick];
     MakeBoardMove(board, move, ply, wtm);
+    if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(board.pawn_hashcode);
     bool legal = !IsAttacked(KingSquare(board, wtm), 1 - wtm);
     int32_t s = 0;
     if (legal) s = -Quiesce(-beta, -alpha, ply + 1, depth - 100, 1 - wtm);

@@ -8,6 +8,7 @@
 #include "search/exchange.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/pawns.h"
 #include "search/quiesce.h"
 #include "search/stats.h"
 #include "search/tablebases.h"
@@ -46,6 +47,9 @@ template <Stage stage>
 inline bool TryMove(Node& n, Move move, int32_t& result) {
   PushRepetition();
   MakeBoardMove(board, move, n.ply, n.wtm);
+  // Only a child with a full ply left probes the table; the pawn entry changes with the pawns.
+  if (n.depth >= 200) PrefetchBucket(board.hashcode);
+  if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(board.pawn_hashcode);
   bool legal = stage == EVASION_STAGE || !IsAttacked(KingSquare(board, n.wtm), 1 - n.wtm);
   int32_t s = 0;
   if (legal) {
@@ -234,7 +238,10 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   int capture_count = int(captures_end - first);
   last_move_index[ply] = start + capture_count - 1;
   OrderCaptures(first, scores, capture_count, wtm);
+  const bool children_probe = n.depth >= 200;
   for (int i = 0; i < capture_count && scores[i] > 0; i++) {
+    if (children_probe && i + 1 < capture_count && scores[i + 1] > 0)
+      PrefetchBucket(KeyAfterMove(board, first[i + 1], wtm));
     Move m = first[i];
     if (m == tried.hash || m == tried.iid || m == tried.counter) continue;
     if (TryMove<ORDERED_STAGE>(n, m, result)) return result;
@@ -253,8 +260,13 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   Move* end = GenerateNonCaptures(board, captures_end, wtm);
   last_move_index[ply] = int32_t(end - move_list) - 1;
   ScoreByHistory(captures_end, end, scores + capture_count, wtm);
+  if (first < end) PickBestMove(first, end, scores);
   for (Move* m = first; m < end; m++) {
-    PickBestMove(m, end, scores + (m - first));
+    // the list below is not touched by the search of this move, so the next pick can come first
+    if (m + 1 < end) {
+      PickBestMove(m + 1, end, scores + (m + 1 - first));
+      if (children_probe && m[1]) PrefetchBucket(KeyAfterMove(board, m[1], wtm));
+    }
     Move move = *m;
     if (move == 0 || move == tried.hash || move == k1 || move == tried.counter || move == k2 || move == tried.iid)
       continue;
