@@ -5,7 +5,7 @@
 #include "board_and_moves/tables.h"
 #include "search/stats.h"
 
-PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
+alignas(64) PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
 PawnHashEntry* pawn_entry = pawn_hash_table;
 PawnHashEntry pawn_entry_scratch;
 int32_t white_pawn_files, black_pawn_files;
