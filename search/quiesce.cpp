@@ -106,7 +106,7 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
     Move move = list[pick];
     MakeBoardMove(board, move, ply, wtm);
     if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(board.pawn_hashcode);
-    bool legal = !IsAttacked(KingSquare(board, wtm), 1 - wtm);
+    bool legal = !ExposesKing(move, wtm);
     int32_t s = 0;
     if (legal) s = -Quiesce(-beta, -alpha, ply + 1, depth - 100, 1 - wtm);
     UnmakeBoardMove(board, move, ply, wtm);

@@ -39,6 +39,7 @@ struct Node {
   int32_t best;
   Move best_move;
   int legal;
+  bool in_check;
 };
 
 // Searches one move of the node. True when the node is finished with `result`: beta on a
@@ -50,7 +51,8 @@ inline bool TryMove(Node& n, Move move, int32_t& result) {
   // Only a child with a full ply left probes the table; the pawn entry changes with the pawns.
   if (n.depth >= 200) PrefetchBucket(board.hashcode);
   if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(board.pawn_hashcode);
-  bool legal = stage == EVASION_STAGE || !IsAttacked(KingSquare(board, n.wtm), 1 - n.wtm);
+  bool legal = stage == EVASION_STAGE ||
+               !(n.in_check ? IsAttacked(KingSquare(board, n.wtm), 1 - n.wtm) : ExposesKing(move, n.wtm));
   int32_t s = 0;
   if (legal) {
     n.legal++;
@@ -206,7 +208,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
     if (s <= -SCORE_MATE_BOUND) depth += 100;  // passing loses to a mate: look deeper
   }
 
-  Node n = {alpha, beta, depth, ply, wtm, -SCORE_INFINITE, 0, 0};
+  Node n = {alpha, beta, depth, ply, wtm, -SCORE_INFINITE, 0, 0, in_check};
   int32_t result;
   if (TryIfValid(n, tried.hash, result)) return result;
 
