@@ -1,9 +1,11 @@
 #include "platform/system.h"
 
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 void SleepMs(int32_t milliseconds) {
   timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
@@ -12,3 +14,25 @@ void SleepMs(int32_t milliseconds) {
 }
 
 bool RemoveFile(const char* name) { return ::unlink(name) == 0; }
+
+namespace {
+constexpr size_t LARGE_PAGE = size_t(1) << 21;
+}
+
+void AdviseLargePages(void* start, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(LARGE_PAGE - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
+void* AllocateTable(size_t bytes) {
+  const size_t alignment = bytes >= LARGE_PAGE ? LARGE_PAGE : 64;
+  void* table = std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1));
+  if (table) AdviseLargePages(table, bytes);
+  return table;
+}

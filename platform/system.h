@@ -1,8 +1,19 @@
-// The two small system services of the front end: the pause of the main loop and file deletion.
+// The small system services: the pause of the main loop, file deletion, and memory for the
+// large tables that the search reads at random.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 void SleepMs(int32_t milliseconds);
 
 // Removes the file; false when it could not (no such file, no right to).
 bool RemoveFile(const char* name);
+
+// Memory for a table read at random, from the general allocator (free it with std::free),
+// starting on a cache line and laid out where the system can back it with large pages, so that
+// a probe seldom waits for the processor to look its address up. Null when there is none.
+void* AllocateTable(size_t bytes);
+
+// Asks for large pages under the whole large-page blocks inside [start, start + bytes); a
+// system without them keeps the ordinary ones.
+void AdviseLargePages(void* start, size_t bytes);

@@ -32,7 +32,7 @@ inline Move EntryMove(const HashEntry& e) { return e.move_bound & HASH_MOVE_MASK
 inline uint32_t EntryBound(const HashEntry& e) { return (e.move_bound >> HASH_BOUND_SHIFT) & 3; }
 inline bool EntryEmpty(const HashEntry& e) { return (e.move_bound >> HASH_BOUND_SHIFT) == 0; }
 
-// The table comes from std::aligned_alloc: whoever replaces it frees it with std::free first.
+// The table comes from AllocateTable: whoever replaces it frees it with std::free first.
 extern HashBucket* hash_table;
 extern int32_t hash_buckets;
 extern int32_t hash_mask;
