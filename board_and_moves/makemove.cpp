@@ -52,14 +52,20 @@ void ReportCapturedKing(int ply, int wtm) {
   printf("\n");
 }
 
+// The square of the man a capture takes: behind the empty to-square for an en-passant pawn.
+template <int c>
+inline int CapturedSquare(const Position& pos, int to) {
+  return pos.sq[to] == 0 ? to - 8 * (c ? 1 : -1) : to;
+}
+
 // The man a move takes leaves its boards, counts, material, sum and key. An en-passant pawn
 // stands behind the empty to-square, and that is where the flag of the ply says to look.
 template <int c>
 inline void TakeMan(Position& pos, int captured, int to, int ply) {
   constexpr int e = 1 - c, s = c ? 1 : -1;
-  const bool en_passant = pos.sq[to] == 0;
+  const int cap_sq = CapturedSquare<c>(pos, to);
+  const bool en_passant = cap_sq != to;
   ep_capture[ply] = en_passant;
-  const int cap_sq = en_passant ? to - 8 * s : to;
   const Bitboard taken = set_mask[cap_sq];
   pos.hashcode ^= hash_keys[e][captured][cap_sq];
   pos.material += s * piece_value[captured];
@@ -160,21 +166,28 @@ inline void MoveMan(Position& pos, int piece, int from, int to, int direction) {
   pos.psq_score += direction * s * (psq_tables[c][piece][to] - psq_tables[c][piece][from]);
 }
 
-// The key of the position the move leads to, found before the move is made: the mover leaves
-// from and lands on to (as the promoted man when it promotes), the man taken leaves its square
-// (behind the empty to-square for an en-passant pawn), castling moves the rook too, and the
-// side to move changes.
+// The keys of the position the move leads to, found before the move is made: the mover leaves
+// from and lands on to (as the promoted man when it promotes), the man taken leaves its square,
+// castling moves the rook too, and the side to move changes.
 template <int c>
 inline uint64_t KeyAfter(const Position& pos, Move move) {
-  constexpr int e = 1 - c, s = c ? 1 : -1;
   const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
   const int captured = MoveCaptured(move), promotion = MovePromotion(move);
   const int lands = piece == PAWN && promotion ? promotion : piece;
   uint64_t key = pos.hashcode ^ side_key ^ hash_keys[c][piece][from] ^ hash_keys[c][lands][to];
-  if (captured) key ^= hash_keys[e][captured][pos.sq[to] == 0 ? to - 8 * s : to];
+  if (captured) key ^= hash_keys[1 - c][captured][CapturedSquare<c>(pos, to)];
   constexpr int home = c ? E1 : E8;
   if (piece == KING && from == home && (to == home + 2 || to == home - 2))
     key ^= hash_keys[c][ROOK][to > from ? home + 3 : home - 4] ^ hash_keys[c][ROOK][(from + to) / 2];
+  return key;
+}
+
+template <int c>
+inline uint64_t PawnKeyAfter(const Position& pos, Move move) {
+  const int from = MoveFrom(move), to = MoveTo(move);
+  uint64_t key = pos.pawn_hashcode;
+  if (MovePiece(move) == PAWN) key ^= pawn_hash_keys[c][from] ^ (MovePromotion(move) ? 0 : pawn_hash_keys[c][to]);
+  if (MoveCaptured(move) == PAWN) key ^= pawn_hash_keys[1 - c][CapturedSquare<c>(pos, to)];
   return key;
 }
 
@@ -260,6 +273,10 @@ void MakeBoardMove(Position& pos, Move move, int ply, int wtm) {
 
 uint64_t KeyAfterMove(const Position& pos, Move move, int wtm) {
   return wtm ? KeyAfter<1>(pos, move) : KeyAfter<0>(pos, move);
+}
+
+uint64_t PawnKeyAfterMove(const Position& pos, Move move, int wtm) {
+  return wtm ? PawnKeyAfter<1>(pos, move) : PawnKeyAfter<0>(pos, move);
 }
 
 void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm) {

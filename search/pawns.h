@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board_and_moves/makemove.h"
+
 #pragma pack(push, 1)
 struct PawnHashEntry {
   uint64_t key;
@@ -26,6 +28,12 @@ inline void PrefetchPawnEntry(uint64_t pawn_hashcode) {
   const char* slot = reinterpret_cast<const char*>(&pawn_hash_table[pawn_hashcode & (PAWN_HASH_ENTRIES - 1)]);
   __builtin_prefetch(slot);
   __builtin_prefetch(slot + sizeof(PawnHashEntry) - 1);
+}
+
+// The same for the position a move of `wtm` will lead to; a move that leaves the pawns as they
+// are keeps the entry of the position it starts from.
+inline void PrefetchPawnEntryAfter(Move move, int wtm) {
+  if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(PawnKeyAfterMove(board, move, wtm));
 }
 
 // What the running evaluation reads: the slot on a hit, the scratch entry on a miss.

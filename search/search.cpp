@@ -92,6 +92,16 @@ inline bool TryMove(Node& n, Move move, int32_t& result) {
   return true;
 }
 
+// Starts loading what the search of a later move of the node reads first: the child's bucket
+// where the child has a full ply left to probe the table, else (a quiescence child evaluates
+// at once) its pawn entry.
+inline void PrefetchChild(const Node& n, Move move) {
+  if (n.depth >= 200)
+    PrefetchBucket(KeyAfterMove(board, move, n.wtm));
+  else
+    PrefetchPawnEntryAfter(move, n.wtm);
+}
+
 inline bool TryIfValid(Node& n, Move move, int32_t& result) {
   return move && IsMoveValid(board, move, n.wtm) && TryMove<ORDERED_STAGE>(n, move, result);
 }
@@ -240,10 +250,8 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   int capture_count = int(captures_end - first);
   last_move_index[ply] = start + capture_count - 1;
   OrderCaptures(first, scores, capture_count, wtm);
-  const bool children_probe = n.depth >= 200;
   for (int i = 0; i < capture_count && scores[i] > 0; i++) {
-    if (children_probe && i + 1 < capture_count && scores[i + 1] > 0)
-      PrefetchBucket(KeyAfterMove(board, first[i + 1], wtm));
+    if (i + 1 < capture_count && scores[i + 1] > 0) PrefetchChild(n, first[i + 1]);
     Move m = first[i];
     if (m == tried.hash || m == tried.iid || m == tried.counter) continue;
     if (TryMove<ORDERED_STAGE>(n, m, result)) return result;
@@ -267,7 +275,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
     // the list below is not touched by the search of this move, so the next pick can come first
     if (m + 1 < end) {
       PickBestMove(m + 1, end, scores + (m + 1 - first));
-      if (children_probe && m[1]) PrefetchBucket(KeyAfterMove(board, m[1], wtm));
+      if (m[1]) PrefetchChild(n, m[1]);
     }
     Move move = *m;
     if (move == 0 || move == tried.hash || move == k1 || move == tried.counter || move == k2 || move == tried.iid)
