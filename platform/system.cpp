@@ -15,14 +15,10 @@ void SleepMs(int32_t milliseconds) {
 
 bool RemoveFile(const char* name) { return ::unlink(name) == 0; }
 
-namespace {
-constexpr size_t LARGE_PAGE = size_t(1) << 21;
-}
-
 void AdviseLargePages(void* start, size_t bytes) {
 #ifdef MADV_HUGEPAGE
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(LARGE_PAGE - 1);
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + LARGE_PAGE_BYTES - 1) & ~(LARGE_PAGE_BYTES - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(LARGE_PAGE_BYTES - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)start;
@@ -31,8 +27,15 @@ void AdviseLargePages(void* start, size_t bytes) {
 }
 
 void* AllocateTable(size_t bytes) {
-  const size_t alignment = bytes >= LARGE_PAGE ? LARGE_PAGE : 64;
+  const size_t alignment = bytes >= LARGE_PAGE_BYTES ? LARGE_PAGE_BYTES : 64;
   void* table = std::aligned_alloc(alignment, (bytes + alignment - 1) & ~(alignment - 1));
   if (table) AdviseLargePages(table, bytes);
+  return table;
+}
+
+void* PlaceOnLargePages(void* storage, size_t bytes) {
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(storage) + LARGE_PAGE_BYTES - 1) & ~(LARGE_PAGE_BYTES - 1);
+  void* table = static_cast<unsigned char*>(storage) + (start - reinterpret_cast<uintptr_t>(storage));
+  AdviseLargePages(table, LargePageStorage(bytes) - LARGE_PAGE_BYTES);
   return table;
 }

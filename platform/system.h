@@ -9,6 +9,8 @@ void SleepMs(int32_t milliseconds);
 // Removes the file; false when it could not (no such file, no right to).
 bool RemoveFile(const char* name);
 
+constexpr size_t LARGE_PAGE_BYTES = size_t(1) << 21;
+
 // Memory for a table read at random, from the general allocator (free it with std::free),
 // starting on a cache line and laid out where the system can back it with large pages, so that
 // a probe seldom waits for the processor to look its address up. Null when there is none.
@@ -17,3 +19,10 @@ void* AllocateTable(size_t bytes);
 // Asks for large pages under the whole large-page blocks inside [start, start + bytes); a
 // system without them keeps the ordinary ones.
 void AdviseLargePages(void* start, size_t bytes);
+
+// The same for a table of `bytes` in static storage of LargePageStorage(bytes): returns where in
+// it the table starts, on a large-page boundary, with whole large pages under all of it.
+constexpr size_t LargePageStorage(size_t bytes) {
+  return (bytes + LARGE_PAGE_BYTES - 1) / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES + LARGE_PAGE_BYTES;
+}
+void* PlaceOnLargePages(void* storage, size_t bytes);

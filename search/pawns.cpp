@@ -6,20 +6,19 @@
 #include "platform/system.h"
 #include "search/stats.h"
 
-alignas(64) PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
+namespace {
+// Static storage with room to start the table on a large-page boundary, so that large pages
+// can cover all of it; the pages before it are never touched.
+unsigned char pawn_table_storage[LargePageStorage(sizeof(PawnHashEntry) * PAWN_HASH_ENTRIES)];
+}  // namespace
+
+PawnHashEntry (&pawn_hash_table)[PAWN_HASH_ENTRIES] = *static_cast<PawnHashEntry(*)[PAWN_HASH_ENTRIES]>(
+    PlaceOnLargePages(pawn_table_storage, sizeof(PawnHashEntry) * PAWN_HASH_ENTRIES));
 PawnHashEntry* pawn_entry = pawn_hash_table;
 PawnHashEntry pawn_entry_scratch;
 int32_t white_pawn_files, black_pawn_files;
 
 namespace {
-
-// Before the first probe touches it, the table asks for large pages as the transposition table
-// does (under the part of it that whole large pages cover).
-bool AdviseLargePagesForTable() {
-  AdviseLargePages(pawn_hash_table, sizeof(pawn_hash_table));
-  return true;
-}
-const bool pawn_table_advised = AdviseLargePagesForTable();
 
 const int32_t shelter_open_files[4] = {0, 8, 13, 16};
 const int32_t shelter_half_open_files[4] = {0, 3, 7, 9};

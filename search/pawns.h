@@ -21,7 +21,8 @@ struct PawnHashEntry {
 static_assert(sizeof(PawnHashEntry) == 30, "a pawn hash entry is packed into 30 bytes");
 
 constexpr int PAWN_HASH_ENTRIES = 262144;
-extern PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
+// Zero at start like any static table; it lies on large pages where the system has them.
+extern PawnHashEntry (&pawn_hash_table)[PAWN_HASH_ENTRIES];
 
 // Starts loading the slot of a pawn key into the cache; a packed entry may straddle two lines.
 inline void PrefetchPawnEntry(uint64_t pawn_hashcode) {
