@@ -35,14 +35,24 @@ inline void AddToOccupancy(Position& pos, int s) {
   pos.bitH1 |= set_maskH1[s];
 }
 
-// The slider unions follow a man of a kind onto or off a square.
+// By piece code, all ones for the men of `rooks_queens` and of `bishops_queens`: the slider
+// unions follow a man through masks rather than through a test of his kind, which the
+// processor could not foresee.
+constexpr Bitboard rook_or_queen[7] = {0, 0, 0, 0, ~Bitboard(0), ~Bitboard(0), 0};
+constexpr Bitboard bishop_or_queen[7] = {0, 0, 0, ~Bitboard(0), 0, ~Bitboard(0), 0};
+
+// The slider unions follow a man of a kind onto, off or across squares.
 inline void SliderBoardsAdd(Position& pos, int code, Bitboard b) {
-  if (code == ROOK || code == QUEEN) pos.rooks_queens |= b;
-  if (code == BISHOP || code == QUEEN) pos.bishops_queens |= b;
+  pos.rooks_queens |= b & rook_or_queen[code];
+  pos.bishops_queens |= b & bishop_or_queen[code];
 }
 inline void SliderBoardsRemove(Position& pos, int code, Bitboard b) {
-  if (code == ROOK || code == QUEEN) pos.rooks_queens &= ~b;
-  if (code == BISHOP || code == QUEEN) pos.bishops_queens &= ~b;
+  pos.rooks_queens &= ~(b & rook_or_queen[code]);
+  pos.bishops_queens &= ~(b & bishop_or_queen[code]);
+}
+inline void SliderBoardsToggle(Position& pos, int code, Bitboard b) {
+  pos.rooks_queens ^= b & rook_or_queen[code];
+  pos.bishops_queens ^= b & bishop_or_queen[code];
 }
 
 void ReportCapturedKing(int ply, int wtm) {
@@ -135,8 +145,7 @@ inline void Promote(Position& pos, int promotion, int to, int direction) {
   pos.psq_score += direction * s * (psq_tables[c][promotion][to] - psq_tables[c][PAWN][to]);
   PieceBoard(pos, c, PAWN) ^= square;
   PieceBoard(pos, c, promotion) ^= square;
-  if (promotion == ROOK || promotion == QUEEN) pos.rooks_queens ^= square;
-  if (promotion == BISHOP || promotion == QUEEN) pos.bishops_queens ^= square;
+  SliderBoardsToggle(pos, promotion, square);
   pos.sq[to] = s * (direction > 0 ? promotion : PAWN);
 }
 
@@ -161,8 +170,7 @@ inline void MoveMan(Position& pos, int piece, int from, int to, int direction) {
   const Bitboard path = set_mask[from] | set_mask[to];
   (c ? pos.white_pieces : pos.black_pieces) ^= path;
   PieceBoard(pos, c, piece) ^= path;
-  if (piece == ROOK || piece == QUEEN) pos.rooks_queens ^= path;
-  if (piece == BISHOP || piece == QUEEN) pos.bishops_queens ^= path;
+  SliderBoardsToggle(pos, piece, path);
   pos.psq_score += direction * s * (psq_tables[c][piece][to] - psq_tables[c][piece][from]);
 }
 
