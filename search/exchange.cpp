@@ -15,26 +15,33 @@ Bitboard AttackersOf(int to) {
          (board.rooks_queens & RookAttacks(to)) | ((board.wKing | board.bKing) & king_attacks[to]);
 }
 
-// The ray that continues the line from `to` through s, by the step d = directions[to][s] from
-// `to` towards s (index d + 9); none where the two squares share no line.
-const Bitboard* const ray_beyond[19] = {
-    ray_southwest, ray_south, ray_southeast,                // -9, -8, -7
-    nullptr, nullptr, nullptr, nullptr, nullptr, ray_west,  // -6 .. -1
-    nullptr,                                                // 0
-    ray_east, nullptr, nullptr, nullptr, nullptr, nullptr,  // 1 .. 6
-    ray_northwest, ray_north, ray_northeast};               // 7, 8, 9
+// The line from `to` through s, by the step d = directions[to][s] from `to` towards s (index
+// d + 9): the ray that continues it beyond s and whether rooks (else bishops) move along it.
+// Squares that share no line with `to` get the empty ray.
+struct LineBeyond {
+  const Bitboard* ray;
+  bool straight;
+};
+const Bitboard no_ray[64] = {};
+const LineBeyond lines_beyond[19] = {
+    {ray_southwest, false}, {ray_south, true}, {ray_southeast, false},  // -9, -8, -7
+    {no_ray, false},        {no_ray, false},   {no_ray, false},         // -6, -5, -4
+    {no_ray, false},        {no_ray, false},   {ray_west, true},        // -3, -2, -1
+    {no_ray, false},                                                    // 0
+    {ray_east, true},       {no_ray, false},   {no_ray, false},         // 1, 2, 3
+    {no_ray, false},        {no_ray, false},   {no_ray, false},         // 4, 5, 6
+    {ray_northwest, false}, {ray_north, true}, {ray_northeast, false}};  // 7, 8, 9
 
 // The slider that a man leaving `s` uncovers behind him on the line from `to`, if any. The
-// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`.
+// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`. No
+// branch: which of the answers comes is as hard to foresee as a coin.
 Bitboard XRay(int to, int s) {
   const int d = directions[to][s];
-  const Bitboard* ray = ray_beyond[d + 9];
-  if (!ray) return 0;
-  const Bitboard beyond = ray[s] & board.all;
-  if (!beyond) return 0;
-  const int first = d > 0 ? FirstOne(beyond) : LastOne(beyond);
-  const bool straight = d == 1 || d == -1 || d == 8 || d == -8;
-  return set_mask[first] & (straight ? board.rooks_queens : board.bishops_queens);
+  const LineBeyond& line = lines_beyond[d + 9];
+  const Bitboard beyond = line.ray[s] & board.all;
+  const Bitboard nearest_up = beyond & (0 - beyond);
+  const Bitboard nearest_down = (Bitboard(1) << (63 - __builtin_clzll(beyond | 1))) & beyond;
+  return (d > 0 ? nearest_up : nearest_down) & (line.straight ? board.rooks_queens : board.bishops_queens);
 }
 
 // The least valuable man of `side` among `attackers` (some of which are the side's), pawn
