@@ -30,3 +30,16 @@ inline bool AttackedBy(const Position& pos, int q) {
 
 // Is the square attacked by the side (1 White, 0 Black)? Inline: the search asks it at every node.
 inline int IsAttacked(int square, int side) { return side ? AttackedBy<1>(board, square) : AttackedBy<0>(board, square); }
+
+// Whether `side`'s king stands attacked once `side` has made `move` from a position where it did
+// not. Only a king move, a man leaving a line through the king, or an en-passant capture (whose
+// pawn leaves a second square; every pawn taking a pawn is looked at) can expose the king, so
+// any other move is answered without looking for attackers.
+inline bool ExposesKing(Move move, int side) {
+  const int king = KingSquare(board, side);
+  if (MovePiece(move) != KING && !directions[king][MoveFrom(move)]) {
+    if (MovePiece(move) != PAWN || MoveCaptured(move) != PAWN) return false;
+    if (!directions[king][MoveTo(move) + (side ? -8 : 8)]) return false;
+  }
+  return IsAttacked(king, !side);
+}

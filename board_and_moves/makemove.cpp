@@ -35,14 +35,24 @@ inline void AddToOccupancy(Position& pos, int s) {
   pos.bitH1 |= set_maskH1[s];
 }
 
-// The slider unions follow a man of a kind onto or off a square.
+// By piece code, all ones for the men of `rooks_queens` and of `bishops_queens`: the slider
+// unions follow a man through masks rather than through a test of his kind, which the
+// processor could not foresee.
+constexpr Bitboard rook_or_queen[7] = {0, 0, 0, 0, ~Bitboard(0), ~Bitboard(0), 0};
+constexpr Bitboard bishop_or_queen[7] = {0, 0, 0, ~Bitboard(0), 0, ~Bitboard(0), 0};
+
+// The slider unions follow a man of a kind onto, off or across squares.
 inline void SliderBoardsAdd(Position& pos, int code, Bitboard b) {
-  if (code == ROOK || code == QUEEN) pos.rooks_queens |= b;
-  if (code == BISHOP || code == QUEEN) pos.bishops_queens |= b;
+  pos.rooks_queens |= b & rook_or_queen[code];
+  pos.bishops_queens |= b & bishop_or_queen[code];
 }
 inline void SliderBoardsRemove(Position& pos, int code, Bitboard b) {
-  if (code == ROOK || code == QUEEN) pos.rooks_queens &= ~b;
-  if (code == BISHOP || code == QUEEN) pos.bishops_queens &= ~b;
+  pos.rooks_queens &= ~(b & rook_or_queen[code]);
+  pos.bishops_queens &= ~(b & bishop_or_queen[code]);
+}
+inline void SliderBoardsToggle(Position& pos, int code, Bitboard b) {
+  pos.rooks_queens ^= b & rook_or_queen[code];
+  pos.bishops_queens ^= b & bishop_or_queen[code];
 }
 
 void ReportCapturedKing(int ply, int wtm) {
@@ -52,14 +62,20 @@ void ReportCapturedKing(int ply, int wtm) {
   printf("\n");
 }
 
+// The square of the man a capture takes: behind the empty to-square for an en-passant pawn.
+template <int c>
+inline int CapturedSquare(const Position& pos, int to) {
+  return pos.sq[to] == 0 ? to - 8 * (c ? 1 : -1) : to;
+}
+
 // The man a move takes leaves its boards, counts, material, sum and key. An en-passant pawn
 // stands behind the empty to-square, and that is where the flag of the ply says to look.
 template <int c>
 inline void TakeMan(Position& pos, int captured, int to, int ply) {
   constexpr int e = 1 - c, s = c ? 1 : -1;
-  const bool en_passant = pos.sq[to] == 0;
+  const int cap_sq = CapturedSquare<c>(pos, to);
+  const bool en_passant = cap_sq != to;
   ep_capture[ply] = en_passant;
-  const int cap_sq = en_passant ? to - 8 * s : to;
   const Bitboard taken = set_mask[cap_sq];
   pos.hashcode ^= hash_keys[e][captured][cap_sq];
   pos.material += s * piece_value[captured];
@@ -129,8 +145,7 @@ inline void Promote(Position& pos, int promotion, int to, int direction) {
   pos.psq_score += direction * s * (psq_tables[c][promotion][to] - psq_tables[c][PAWN][to]);
   PieceBoard(pos, c, PAWN) ^= square;
   PieceBoard(pos, c, promotion) ^= square;
-  if (promotion == ROOK || promotion == QUEEN) pos.rooks_queens ^= square;
-  if (promotion == BISHOP || promotion == QUEEN) pos.bishops_queens ^= square;
+  SliderBoardsToggle(pos, promotion, square);
   pos.sq[to] = s * (direction > 0 ? promotion : PAWN);
 }
 
@@ -155,9 +170,33 @@ inline void MoveMan(Position& pos, int piece, int from, int to, int direction) {
   const Bitboard path = set_mask[from] | set_mask[to];
   (c ? pos.white_pieces : pos.black_pieces) ^= path;
   PieceBoard(pos, c, piece) ^= path;
-  if (piece == ROOK || piece == QUEEN) pos.rooks_queens ^= path;
-  if (piece == BISHOP || piece == QUEEN) pos.bishops_queens ^= path;
+  SliderBoardsToggle(pos, piece, path);
   pos.psq_score += direction * s * (psq_tables[c][piece][to] - psq_tables[c][piece][from]);
+}
+
+// The keys of the position the move leads to, found before the move is made: the mover leaves
+// from and lands on to (as the promoted man when it promotes), the man taken leaves its square,
+// castling moves the rook too, and the side to move changes.
+template <int c>
+inline uint64_t KeyAfter(const Position& pos, Move move) {
+  const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
+  const int captured = MoveCaptured(move), promotion = MovePromotion(move);
+  const int lands = piece == PAWN && promotion ? promotion : piece;
+  uint64_t key = pos.hashcode ^ side_key ^ hash_keys[c][piece][from] ^ hash_keys[c][lands][to];
+  if (captured) key ^= hash_keys[1 - c][captured][CapturedSquare<c>(pos, to)];
+  constexpr int home = c ? E1 : E8;
+  if (piece == KING && from == home && (to == home + 2 || to == home - 2))
+    key ^= hash_keys[c][ROOK][to > from ? home + 3 : home - 4] ^ hash_keys[c][ROOK][(from + to) / 2];
+  return key;
+}
+
+template <int c>
+inline uint64_t PawnKeyAfter(const Position& pos, Move move) {
+  const int from = MoveFrom(move), to = MoveTo(move);
+  uint64_t key = pos.pawn_hashcode;
+  if (MovePiece(move) == PAWN) key ^= pawn_hash_keys[c][from] ^ (MovePromotion(move) ? 0 : pawn_hash_keys[c][to]);
+  if (MoveCaptured(move) == PAWN) key ^= pawn_hash_keys[1 - c][CapturedSquare<c>(pos, to)];
+  return key;
 }
 
 template <int c>
@@ -238,6 +277,14 @@ void MakeBoardMove(Position& pos, Move move, int ply, int wtm) {
     Make<1>(pos, move, ply);
   else
     Make<0>(pos, move, ply);
+}
+
+uint64_t KeyAfterMove(const Position& pos, Move move, int wtm) {
+  return wtm ? KeyAfter<1>(pos, move) : KeyAfter<0>(pos, move);
+}
+
+uint64_t PawnKeyAfterMove(const Position& pos, Move move, int wtm) {
+  return wtm ? PawnKeyAfter<1>(pos, move) : PawnKeyAfter<0>(pos, move);
 }
 
 void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm) {

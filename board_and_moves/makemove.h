@@ -33,6 +33,9 @@ extern int32_t ep_capture[1024];
 void SavePlyState(int ply);
 void MakeBoardMove(Position& pos, Move move, int ply, int wtm);
 void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm);
+// The keys `hashcode` and `pawn_hashcode` will hold once the move is made, without making it.
+uint64_t KeyAfterMove(const Position& pos, Move move, int wtm);
+uint64_t PawnKeyAfterMove(const Position& pos, Move move, int wtm);
 
 // After "Captured king !" a White move prints the moves being searched at plies 0 to ply; the
 // search owns those moves, and start-up installs its printer. Unset, only the line end follows.

@@ -15,36 +15,48 @@ Bitboard AttackersOf(int to) {
          (board.rooks_queens & RookAttacks(to)) | ((board.wKing | board.bKing) & king_attacks[to]);
 }
 
+// The line from `to` through s, by the step d = directions[to][s] from `to` towards s (index
+// d + 9): the ray that continues it beyond s and whether rooks (else bishops) move along it.
+// Squares that share no line with `to` get the empty ray.
+struct LineBeyond {
+  const Bitboard* ray;
+  bool straight;
+};
+const Bitboard no_ray[64] = {};
+const LineBeyond lines_beyond[19] = {
+    {ray_southwest, false}, {ray_south, true}, {ray_southeast, false},  // -9, -8, -7
+    {no_ray, false},        {no_ray, false},   {no_ray, false},         // -6, -5, -4
+    {no_ray, false},        {no_ray, false},   {ray_west, true},        // -3, -2, -1
+    {no_ray, false},                                                    // 0
+    {ray_east, true},       {no_ray, false},   {no_ray, false},         // 1, 2, 3
+    {no_ray, false},        {no_ray, false},   {no_ray, false},         // 4, 5, 6
+    {ray_northwest, false}, {ray_north, true}, {ray_northeast, false}};  // 7, 8, 9
+
 // The slider that a man leaving `s` uncovers behind him on the line from `to`, if any. The
-// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`.
+// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`. No
+// branch: which of the answers comes is as hard to foresee as a coin.
 Bitboard XRay(int to, int s) {
-  Bitboard beyond;
-  Bitboard sliders;
-  switch (directions[to][s]) {
-    case 1: beyond = ray_east[s], sliders = board.rooks_queens; break;
-    case -1: beyond = ray_west[s], sliders = board.rooks_queens; break;
-    case 8: beyond = ray_north[s], sliders = board.rooks_queens; break;
-    case -8: beyond = ray_south[s], sliders = board.rooks_queens; break;
-    case 7: beyond = ray_northwest[s], sliders = board.bishops_queens; break;
-    case -7: beyond = ray_southeast[s], sliders = board.bishops_queens; break;
-    case 9: beyond = ray_northeast[s], sliders = board.bishops_queens; break;
-    case -9: beyond = ray_southwest[s], sliders = board.bishops_queens; break;
-    default: return 0;
-  }
-  beyond &= board.all;
-  if (!beyond) return 0;
-  int first = directions[to][s] > 0 ? FirstOne(beyond) : LastOne(beyond);
-  return set_mask[first] & sliders;
+  const int d = directions[to][s];
+  const LineBeyond& line = lines_beyond[d + 9];
+  const Bitboard beyond = line.ray[s] & board.all;
+  const Bitboard nearest_up = beyond & (0 - beyond);
+  const Bitboard nearest_down = (Bitboard(1) << (63 - __builtin_clzll(beyond | 1))) & beyond;
+  return (d > 0 ? nearest_up : nearest_down) & (line.straight ? board.rooks_queens : board.bishops_queens);
 }
 
-// The least valuable man of `side` in `attackers`, pawn first and king last, the lowest
-// square among several of a kind; sets `code` to his kind. Returns -1 when there is none.
+// The least valuable man of `side` among `attackers` (some of which are the side's), pawn
+// first and king last, the lowest square among several of a kind; sets `code` to his kind.
 int LeastValuableAttacker(Bitboard attackers, int side, int& code) {
-  for (code = PAWN; code <= KING; code++) {
-    Bitboard men = attackers & PieceBoard(board, side, code);
-    if (men) return FirstOne(men);
-  }
-  return -1;
+  const Position& b = board;
+  const Bitboard* men = side ? &b.wPawns : &b.bPawns;  // field order: P R N B Q K
+  Bitboard found;
+  if ((found = attackers & men[0])) code = PAWN;
+  else if ((found = attackers & men[2])) code = KNIGHT;
+  else if ((found = attackers & men[3])) code = BISHOP;
+  else if ((found = attackers & men[1])) code = ROOK;
+  else if ((found = attackers & men[4])) code = QUEEN;
+  else found = attackers & men[5], code = KING;
+  return FirstOne(found);
 }
 
 }  // namespace
@@ -59,9 +71,9 @@ int32_t StaticExchange(int from, int to, int wtm) {
   int n = 1;
   // A made-up position may hold more men than a game can; the list stops where it ends.
   for (int side = 1 - wtm; attackers && n < 32; side ^= 1, n++) {
+    if (!(attackers & (side ? board.white_pieces : board.black_pieces))) break;
     int code;
     int s = LeastValuableAttacker(attackers, side, code);
-    if (s < 0) break;
     swap_list[n] = swap_list[n - 1] + (side == wtm ? piece_value[on_target] : -piece_value[on_target]);
     attackers = (attackers & ~set_mask[s]) | XRay(to, s);
     on_target = code;

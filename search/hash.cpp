@@ -6,6 +6,7 @@
 
 #include "board_and_moves/position.h"
 #include "front_end/fatal.h"
+#include "platform/system.h"
 #include "search/score.h"
 #include "search/stats.h"
 
@@ -18,7 +19,8 @@ void InitHT(int32_t size_exponent) {
   printf("InitHT [%d]\n", size_exponent);
   hash_buckets = int32_t(1) << (size_exponent - 1);
   hash_mask = hash_buckets - 1;
-  hash_table = static_cast<HashBucket*>(std::malloc(sizeof(HashBucket) * size_t(hash_buckets)));
+  // Buckets that start on a cache line never straddle two: a probe and its prefetch touch one.
+  hash_table = static_cast<HashBucket*>(AllocateTable(sizeof(HashBucket) * size_t(hash_buckets)));
   // A large table can fail on a small machine; going on would crash at the first probe.
   if (!hash_table) FatalError("Not enough memory for the hash table", "hash", __LINE__);
   ClearHT();

@@ -32,7 +32,7 @@ inline Move EntryMove(const HashEntry& e) { return e.move_bound & HASH_MOVE_MASK
 inline uint32_t EntryBound(const HashEntry& e) { return (e.move_bound >> HASH_BOUND_SHIFT) & 3; }
 inline bool EntryEmpty(const HashEntry& e) { return (e.move_bound >> HASH_BOUND_SHIFT) == 0; }
 
-// The table comes from std::malloc: whoever replaces it frees it with std::free first.
+// The table comes from AllocateTable: whoever replaces it frees it with std::free first.
 extern HashBucket* hash_table;
 extern int32_t hash_buckets;
 extern int32_t hash_mask;
@@ -44,6 +44,15 @@ void ClearHT();
 
 // The bucket a key falls into.
 inline HashBucket& BucketOf(uint64_t hashcode) { return hash_table[hashcode & uint64_t(int64_t(hash_mask))]; }
+
+// Starts loading a key's bucket into the cache well before that position is probed, so that
+// the probe does not wait for memory. The address is reckoned in integers: a prefetch never
+// faults, even before the table exists.
+inline void PrefetchBucket(uint64_t hashcode) {
+  const uintptr_t bucket = reinterpret_cast<uintptr_t>(hash_table) +
+                           uintptr_t(hashcode & uint64_t(int64_t(hash_mask))) * sizeof(HashBucket);
+  __builtin_prefetch(reinterpret_cast<const void*>(bucket));
+}
 
 // Stores a search result for `board` by the one replacement rule.
 void StoreHash(int32_t score, uint32_t bound, uint32_t depth, Move move);

@@ -1,5 +1,6 @@
 #include "search/ordering.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "board_and_moves/repetition.h"
@@ -51,18 +52,25 @@ void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth) {
   counter_moves[side][piece][from_to] = reply;
 }
 
+// The front move and score stay in registers while the rest of the list is scanned; a later
+// maximum takes the front and leaves the displaced move in its place.
 void PickBestMove(Move* first, Move* end, int32_t* scores) {
-  for (Move* m = first + 1; m < end; m++) {
-    int32_t* score = scores + (m - first);
-    if (*score > scores[0]) {
-      Move move = *m;
-      *m = *first;
-      *first = move;
-      int32_t s = *score;
-      *score = scores[0];
-      scores[0] = s;
+  const ptrdiff_t count = end - first;
+  if (count < 2) return;
+  Move best = first[0];
+  int32_t best_score = scores[0];
+  for (ptrdiff_t i = 1; i < count; i++) {
+    const int32_t score = scores[i];
+    if (score > best_score) {
+      const Move move = first[i];
+      first[i] = best;
+      scores[i] = best_score;
+      best = move;
+      best_score = score;
     }
   }
+  first[0] = best;
+  scores[0] = best_score;
 }
 
 void AgeHistory() {

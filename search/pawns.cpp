@@ -3,9 +3,17 @@
 #include <cstring>
 
 #include "board_and_moves/tables.h"
+#include "platform/system.h"
 #include "search/stats.h"
 
-PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
+namespace {
+// Static storage with room to start the table on a large-page boundary, so that large pages
+// can cover all of it; the pages before it are never touched.
+unsigned char pawn_table_storage[LargePageStorage(sizeof(PawnHashEntry) * PAWN_HASH_ENTRIES)];
+}  // namespace
+
+PawnHashEntry (&pawn_hash_table)[PAWN_HASH_ENTRIES] = *static_cast<PawnHashEntry(*)[PAWN_HASH_ENTRIES]>(
+    PlaceOnLargePages(pawn_table_storage, sizeof(PawnHashEntry) * PAWN_HASH_ENTRIES));
 PawnHashEntry* pawn_entry = pawn_hash_table;
 PawnHashEntry pawn_entry_scratch;
 int32_t white_pawn_files, black_pawn_files;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board_and_moves/makemove.h"
+
 #pragma pack(push, 1)
 struct PawnHashEntry {
   uint64_t key;
@@ -19,7 +21,21 @@ struct PawnHashEntry {
 static_assert(sizeof(PawnHashEntry) == 30, "a pawn hash entry is packed into 30 bytes");
 
 constexpr int PAWN_HASH_ENTRIES = 262144;
-extern PawnHashEntry pawn_hash_table[PAWN_HASH_ENTRIES];
+// Zero at start like any static table; it lies on large pages where the system has them.
+extern PawnHashEntry (&pawn_hash_table)[PAWN_HASH_ENTRIES];
+
+// Starts loading the slot of a pawn key into the cache; a packed entry may straddle two lines.
+inline void PrefetchPawnEntry(uint64_t pawn_hashcode) {
+  const char* slot = reinterpret_cast<const char*>(&pawn_hash_table[pawn_hashcode & (PAWN_HASH_ENTRIES - 1)]);
+  __builtin_prefetch(slot);
+  __builtin_prefetch(slot + sizeof(PawnHashEntry) - 1);
+}
+
+// The same for the position a move of `wtm` will lead to; a move that leaves the pawns as they
+// are keeps the entry of the position it starts from.
+inline void PrefetchPawnEntryAfter(Move move, int wtm) {
+  if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(PawnKeyAfterMove(board, move, wtm));
+}
 
 // What the running evaluation reads: the slot on a hit, the scratch entry on a miss.
 extern PawnHashEntry* pawn_entry;

@@ -7,6 +7,7 @@
 #include "search/clock.h"
 #include "search/evaluate.h"
 #include "search/exchange.h"
+#include "search/pawns.h"
 #include "search/search.h"
 #include "search/stats.h"
 
@@ -65,6 +66,13 @@ int KeepCaptures(Move* list, int32_t* keys, Move* end, int32_t eval, int32_t alp
   }
   return kept;
 }
+// The first of the highest keys in [first, count).
+int BestKept(const int32_t* keys, int first, int count) {
+  int pick = first;
+  for (int j = first + 1; j < count; j++)
+    if (keys[j] > keys[pick]) pick = j;
+  return pick;
+}
 }  // namespace
 
 int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
@@ -97,14 +105,24 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
   int count = KeepCaptures(list, keys, end, eval, alpha, wtm);
   if (count < 0) return beta;
 
+  // The captures are taken best first. Which one comes next does not depend on the search of
+  // the one before, so it is picked beforehand and its child's pawn entry loads meanwhile.
+  int pick = BestKept(keys, 0, count);
+  if (count > 0) PrefetchPawnEntryAfter(list[pick], wtm);
   for (int i = 0; i < count; i++) {
-    int pick = i;
-    for (int j = i + 1; j < count; j++)
-      if (keys[j] > keys[pick]) pick = j;
     if (eval + keys[pick] + CAPTURE_MARGIN < alpha) return alpha;
     Move move = list[pick];
+    int32_t key = keys[pick];
+    list[pick] = list[i];
+    keys[pick] = keys[i];
+    list[i] = move;
+    keys[i] = key;
+    if (i + 1 < count) {
+      pick = BestKept(keys, i + 1, count);
+      PrefetchPawnEntryAfter(list[pick], wtm);
+    }
     MakeBoardMove(board, move, ply, wtm);
-    bool legal = !IsAttacked(KingSquare(board, wtm), 1 - wtm);
+    bool legal = !ExposesKing(move, wtm);
     int32_t s = 0;
     if (legal) s = -Quiesce(-beta, -alpha, ply + 1, depth - 100, 1 - wtm);
     UnmakeBoardMove(board, move, ply, wtm);
@@ -114,11 +132,6 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
       alpha = s;
       SetPvLine(ply, move);
     }
-    int32_t key = keys[pick];
-    list[pick] = list[i];
-    keys[pick] = keys[i];
-    list[i] = move;
-    keys[i] = key;
   }
   return alpha;
 }

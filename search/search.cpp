@@ -9,6 +9,7 @@
 #include "search/exchange.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/pawns.h"
 #include "search/quiesce.h"
 #include "search/stats.h"
 #include "search/tablebases.h"
@@ -43,6 +44,7 @@ struct Node {
   int32_t best;
   Move best_move;
   int legal;
+  bool in_check;
 };
 
 // Searches one move of the node. True when the node is finished with `result`: beta on a
@@ -51,7 +53,11 @@ template <Stage stage>
 inline bool TryMove(Node& n, Move move, int32_t& result) {
   PushRepetition();
   MakeBoardMove(board, move, n.ply, n.wtm);
-  bool legal = stage == EVASION_STAGE || !IsAttacked(KingSquare(board, n.wtm), 1 - n.wtm);
+  // Only a child with a full ply left probes the table; the pawn entry changes with the pawns.
+  if (n.depth >= 200) PrefetchBucket(board.hashcode);
+  if (MovePiece(move) == PAWN || MoveCaptured(move) == PAWN) PrefetchPawnEntry(board.pawn_hashcode);
+  bool legal = stage == EVASION_STAGE ||
+               !(n.in_check ? IsAttacked(KingSquare(board, n.wtm), 1 - n.wtm) : ExposesKing(move, n.wtm));
   int32_t s = 0;
   if (legal) {
     n.legal++;
@@ -89,6 +95,16 @@ inline bool TryMove(Node& n, Move move, int32_t& result) {
   }
   result = n.beta;
   return true;
+}
+
+// Starts loading what the search of a later move of the node reads first: the child's bucket
+// where the child has a full ply left to probe the table, else (a quiescence child evaluates
+// at once) its pawn entry.
+inline void PrefetchChild(const Node& n, Move move) {
+  if (n.depth >= 200)
+    PrefetchBucket(KeyAfterMove(board, move, n.wtm));
+  else
+    PrefetchPawnEntryAfter(move, n.wtm);
 }
 
 inline bool TryIfValid(Node& n, Move move, int32_t& result) {
@@ -207,7 +223,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
     if (s <= -SCORE_MATE_BOUND) depth += 100;  // passing loses to a mate: look deeper
   }
 
-  Node n = {alpha, beta, depth, ply, wtm, -SCORE_INFINITE, 0, 0};
+  Node n = {alpha, beta, depth, ply, wtm, -SCORE_INFINITE, 0, 0, in_check};
   int32_t result;
   if (TryIfValid(n, tried.hash, result)) return result;
 
@@ -240,6 +256,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   last_move_index[ply] = start + capture_count - 1;
   OrderCaptures(first, scores, capture_count, wtm);
   for (int i = 0; i < capture_count && scores[i] > 0; i++) {
+    if (i + 1 < capture_count && scores[i + 1] > 0) PrefetchChild(n, first[i + 1]);
     Move m = first[i];
     if (m == tried.hash || m == tried.iid || m == tried.counter) continue;
     if (TryMove<ORDERED_STAGE>(n, m, result)) return result;
@@ -258,8 +275,13 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   Move* end = GenerateNonCaptures(board, captures_end, wtm);
   last_move_index[ply] = int32_t(end - move_list) - 1;
   ScoreByHistory(captures_end, end, scores + capture_count, wtm);
+  if (first < end) PickBestMove(first, end, scores);
   for (Move* m = first; m < end; m++) {
-    PickBestMove(m, end, scores + (m - first));
+    // the list below is not touched by the search of this move, so the next pick can come first
+    if (m + 1 < end) {
+      PickBestMove(m + 1, end, scores + (m + 1 - first));
+      if (m[1]) PrefetchChild(n, m[1]);
+    }
     Move move = *m;
     if (move == 0 || move == tried.hash || move == k1 || move == tried.counter || move == k2 || move == tried.iid)
       continue;

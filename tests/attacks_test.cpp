@@ -43,14 +43,16 @@ TEST(Attacks, SquaresAttackedBySide) {
   }
 }
 
+// A move code in a position and the answer a test gives for it.
+struct MoveAnswer {
+  const char* fen;
+  int side;
+  Move move;
+  int answer;
+};
+
 TEST(Attacks, MoveCodesAgainstThePosition) {
-  struct ValidityCase {
-    const char* fen;
-    int side;
-    Move move;
-    int valid;
-  };
-  const std::vector<ValidityCase> cases = {
+  const std::vector<MoveAnswer> cases = {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", 1, EncodeMove(E5, D6, PAWN, PAWN), 1},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - -", 1, EncodeMove(E5, D6, PAWN, PAWN), 0},     // stale en passant
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", 1, EncodeMove(E5, D6, PAWN, 0), 0},       // diagonal without taking
@@ -92,9 +94,9 @@ TEST(Attacks, MoveCodesAgainstThePosition) {
       {"rn2k3/8/8/8/8/8/8/4K3 b q -", 0, EncodeMove(E8, C8, KING), 0},     // path occupied
       {"4k3/8/8/8/8/8/8/4K3 w - -", 1, 0, 0},
   };
-  for (const ValidityCase& c : cases) {
+  for (const MoveAnswer& c : cases) {
     SetBoard(board, c.fen);
-    EXPECT_EQ(IsMoveValid(board, c.move, c.side), c.valid) << c.fen << " " << MoveText(c.move);
+    EXPECT_EQ(IsMoveValid(board, c.move, c.side), c.answer) << c.fen << " " << MoveText(c.move);
   }
 }
 
@@ -217,6 +219,34 @@ TEST(Attacks, LegalMovesAreTheGeneratedMovesThatLeaveTheKingSafe) {
     std::vector<Move> got(legal, GenerateLegalMoves(board, legal, side));
     EXPECT_EQ(ListText(got), ListText(expected)) << fen;
     EXPECT_EQ(std::memcmp(&before, &board, sizeof(Position)), 0) << fen;
+  }
+}
+
+// After a move from a position without check the king test looks for attackers only where the
+// move can have opened a line to the king; its answer is the full test's, for pins and for
+// en-passant captures (the pawn taken leaves a second square) too.
+TEST(Attacks, TheShortKingTestAfterAMoveAnswersAsTheFullOne) {
+  // the answer: the king stands attacked after the move
+  const std::vector<MoveAnswer> cases = {
+      {"8/8/8/K2pP2r/8/8/8/7k w - d6", 1, EncodeMove(E5, D6, PAWN, PAWN), 1},
+      {"8/8/8/K2pP3/8/8/8/7k w - d6", 1, EncodeMove(E5, D6, PAWN, PAWN), 0},
+      {"7k/1b6/8/3pP3/8/8/8/7K w - d6", 1, EncodeMove(E5, D6, PAWN, PAWN), 1},  // the pawn taken opens it
+      {"8/8/8/8/k2pP2R/8/8/7K b - e3", 0, EncodeMove(D4, E3, PAWN, PAWN), 1},
+      {"4r1k1/8/8/8/8/8/4N3/4K3 w - -", 1, EncodeMove(E2, C3, KNIGHT), 1},
+      {"4r1k1/8/8/8/8/8/4R3/4K3 w - -", 1, EncodeMove(E2, E4, ROOK), 0},
+      {"4k3/8/8/8/8/2b5/3B4/4K3 w - -", 1, EncodeMove(D2, C3, BISHOP, BISHOP), 0},
+      {"4k3/8/8/8/8/2b5/3B4/4K3 w - -", 1, EncodeMove(D2, E3, BISHOP), 1},
+      {"4r1k1/8/8/8/8/8/8/3K4 w - -", 1, EncodeMove(D1, E1, KING), 1},
+      {"4r1k1/8/8/8/8/8/8/3K4 w - -", 1, EncodeMove(D1, C1, KING), 0},
+  };
+  for (const MoveAnswer& c : cases) {
+    SetBoard(board, c.fen);
+    ASSERT_FALSE(IsAttacked(KingSquare(board, c.side), !c.side)) << c.fen;
+    SavePlyState(0);
+    MakeBoardMove(board, c.move, 0, c.side);
+    EXPECT_EQ(IsAttacked(KingSquare(board, c.side), !c.side), c.answer) << c.fen;
+    EXPECT_EQ(ExposesKing(c.move, c.side), c.answer != 0) << c.fen;
+    UnmakeBoardMove(board, c.move, 0, c.side);
   }
 }
 

@@ -18,8 +18,8 @@ struct MakeCase {
 };
 
 // Each move, made and taken back: the position between is whole with its keys computed from
-// scratch for the other side, the listed fields are as expected, and the unmake restores every
-// byte of the position.
+// scratch for the other side (and the keys are the ones foreseen before the move), the listed
+// fields are as expected, and the unmake restores every byte of the position.
 TEST(MakeMove, MakeKeepsEveryFieldAndUnmakeRestoresThePosition) {
   const char* corners = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
   const std::vector<MakeCase> cases = {
@@ -56,8 +56,12 @@ TEST(MakeMove, MakeKeepsEveryFieldAndUnmakeRestoresThePosition) {
     Position before;
     std::memcpy(&before, &board, sizeof(Position));
     SavePlyState(3);
+    const uint64_t key_after = KeyAfterMove(board, c.move, c.side);
+    const uint64_t pawn_key_after = PawnKeyAfterMove(board, c.move, c.side);
     MakeBoardMove(board, c.move, 3, c.side);
     EXPECT_EQ(CheckInvariants(board, !c.side), "") << c.fen;
+    EXPECT_EQ(board.hashcode, key_after) << c.fen;
+    EXPECT_EQ(board.pawn_hashcode, pawn_key_after) << c.fen;
     EXPECT_EQ(board.ep_square, c.ep_square) << c.fen;
     EXPECT_EQ(board.castling, c.castling) << c.fen;
     EXPECT_EQ(board.material - before.material, c.material_change) << c.fen;

@@ -1,6 +1,7 @@
 // Perft: the leaf counts of every legal line to a depth, against the published figures. Two
 // walks: the ordinary generators with the king test after each move, and the same walk using
-// the check evasions (made without a king test) whenever the side to move is in check.
+// the check evasions (made without a king test) whenever the side to move is in check. The
+// checked walks also hold every move's keys and king test against their shortcuts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,12 +57,22 @@ uint64_t Perft(int depth, int side, int ply, const PerftWalk& walk) {
   if (trusted && walk.checked) ExpectEvasionsExact(moves, end, side, ply);
   Position before;
   if (walk.checked) std::memcpy(&before, &board, sizeof(Position));
+  const bool in_check = walk.checked && IsAttacked(KingSquare(board, side), !side);
   uint64_t leaves = 0;
   for (Move* m = moves; m < end; m++) {
     SavePlyState(ply);
+    const uint64_t key_after = walk.checked ? KeyAfterMove(board, *m, side) : 0;
+    const uint64_t pawn_key_after = walk.checked ? PawnKeyAfterMove(board, *m, side) : 0;
     MakeBoardMove(board, *m, ply, side);
     if (walk.checked) {
       EXPECT_EQ(CheckInvariants(board, !side), "") << "after " << *m << " in " << PrintEPD(board);
+      EXPECT_EQ(board.hashcode, key_after) << "key foreseen for " << *m << " in " << PrintEPD(board);
+      EXPECT_EQ(board.pawn_hashcode, pawn_key_after) << "pawn key foreseen for " << *m << " in " << PrintEPD(board);
+      // the shortcut of the king test holds wherever the king stood safe before the move
+      if (!in_check) {
+        EXPECT_EQ(ExposesKing(*m, side), IsAttacked(KingSquare(board, side), !side) != 0)
+            << "after " << *m << " in " << PrintEPD(board);
+      }
     }
     if (trusted || !IsAttacked(KingSquare(board, side), !side)) leaves += depth > 1 ? Perft(depth - 1, !side, ply + 1, walk) : 1;
     UnmakeBoardMove(board, *m, ply, side);
