@@ -4,7 +4,6 @@
 
 #include "board_and_moves/movegen.h"
 #include "platform/seam.h"
-#include "search/ordering.h"
 
 GameRecord game_record = {0, {}, {}, {}, 1};
 PlyState undo_states[MAX_GAME_PLIES];

@@ -1,6 +1,5 @@
 #include "front_end/seam.h"
 
-#include "board_and_moves/makemove.h"
 #include "front_end/commands.h"
 #include "front_end/fatal.h"
 #include "front_end/flags.h"
@@ -34,5 +33,4 @@ void InstallSeam(SearchInput input) {
   seam.find_nth_square[0] = FindFirstPieceSquare;
   seam.find_nth_square[1] = FindSecondPieceSquare;
   seam.find_nth_square[2] = FindThirdPieceSquare;
-  print_captured_king_path = PrintSearchPath;
 }

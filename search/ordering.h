@@ -1,6 +1,6 @@
 // Move-ordering tables the search fills as it goes: killers by ply, history by side and
-// from-to pair, counter moves by the previous move; the selection step that brings the
-// best-keyed move to the front; and the search's own keys on the repetition lists.
+// from-to pair, counter moves by the previous move; and the selection step that brings the
+// best-keyed move to the front.
 #pragma once
 #include <cstdint>
 
@@ -30,8 +30,3 @@ void ScoreByHistory(const Move* first, const Move* end, int32_t* scores, int sid
 void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth);
 void PickBestMove(Move* first, Move* end, int32_t* scores);
 void AgeHistory();
-
-// The position's key goes on its repetition list before a move is searched and comes off
-// after the move is taken back; the restored key finds the same list again.
-void PushRepetition();
-void PopRepetition();

@@ -32,15 +32,6 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
 // The moves of `current_move` at plies 0 to `ply`: the line that reached a king capture.
 void PrintSearchPath(int ply);
 
-// A position already on its repetition list (an earlier game position or one higher up the
-// current search path) counts as a draw.
-inline bool IsRepetition() {
-  const RepetitionList& list = repetition_table.lists[board.hashcode & 15];
-  for (int i = 0; i < list.count; i++)
-    if (list.keys[i] == board.hashcode) return true;
-  return false;
-}
-
 // The principal variation of a ply: its best move followed by the line of the ply below.
 inline void SetPvLine(int ply, Move move) {
   int32_t n = pv_length[ply + 1];
