@@ -7,8 +7,8 @@
 #include "opening_books/book.h"
 #include "platform/seam.h"
 #include "search/ordering.h"
+#include "search/plies.h"
 #include "search/root.h"
-#include "search/search.h"
 #include "search/tablebases.h"
 
 namespace {

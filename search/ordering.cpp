@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-KillerSlot killers[MAX_KILLER_PLY];
 uint32_t history[2][4096];
 uint32_t counter_moves[2][7][4096];
 int32_t counter_move_depth[7][4096];

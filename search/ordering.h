@@ -5,17 +5,8 @@
 #include <cstdint>
 
 #include "board_and_moves/bitboards.h"
+#include "search/plies.h"
 
-struct KillerSlot {
-  uint32_t killer1;
-  int32_t count1;
-  uint32_t killer2;
-  int32_t count2;
-};
-
-constexpr int MAX_KILLER_PLY = 1024;
-
-extern KillerSlot killers[MAX_KILLER_PLY];
 extern uint32_t history[2][FROM_TO_PAIRS];
 extern uint32_t counter_moves[2][7][FROM_TO_PAIRS];
 extern int32_t counter_move_depth[7][FROM_TO_PAIRS];

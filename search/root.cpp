@@ -8,6 +8,7 @@
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
 #include "board_and_moves/psqtables.h"
+#include "board_and_moves/repetition.h"
 #include "platform/seam.h"
 #include "search/clock.h"
 #include "search/evaluate.h"
