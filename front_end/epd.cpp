@@ -7,7 +7,6 @@
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
 #include "search/clock.h"
-#include "search/pawns.h"
 #include "search/playstate.h"
 #include "search/report.h"
 #include "search/root.h"
@@ -83,19 +82,10 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, int32_t time_
   run.total_qnodes = AddWrapping(run.total_qnodes, search_stats.qnodes);
   search_stats.positions++;
   search_stats.time_cs = AddWrapping(search_stats.time_cs, t1 - t0);
-  int32_t used, total;
-  PawnHashFill(used, total);
-  ReportPawnHashFill(used, total);
+  ReportPawnHashFill();
 }
 
 }  // namespace
-
-void PawnHashFill(int32_t& used, int32_t& total) {
-  total = PAWN_HASH_ENTRIES;
-  used = 0;
-  for (const PawnHashEntry& entry : pawn_hash_table)
-    if (entry.key != 0 || entry.score != 0) used++;
-}
 
 bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
                     int32_t max_depth, const char* description) {

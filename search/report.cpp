@@ -4,6 +4,7 @@
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
+#include "search/pawns.h"
 #include "search/playstate.h"
 #include "search/stats.h"
 
@@ -71,8 +72,11 @@ void ReportBestMove(bool found) {
   if (ReadableReport()) fputs(found ? "Best move found !\n" : "Best move not found !\n", analysis_out);
 }
 
-void ReportPawnHashFill(int32_t used, int32_t total) {
-  if (ReadableReport()) fprintf(analysis_out, "pawn hashtable full : %d (%g%%)\n", used, Percent(total, used));
+void ReportPawnHashFill() {
+  if (!ReadableReport()) return;
+  int32_t used, total;
+  PawnHashFill(used, total);
+  fprintf(analysis_out, "pawn hashtable full : %d (%g%%)\n", used, Percent(total, used));
 }
 
 void ReportResults(int32_t total_nodes, int32_t total_qnodes) {

@@ -27,7 +27,7 @@ float Percent(int32_t total, int32_t part);
 // full the pawn hash is.
 void ReportPosition(const char* epd_line);
 void ReportBestMove(bool found);
-void ReportPawnHashFill(int32_t used, int32_t total);
+void ReportPawnHashFill();
 
 // The results block after the last position, readable report only: the run's node totals,
 // then the counters of search_stats.
