@@ -6,7 +6,7 @@ namespace {
 
 inline Move* AppendQuiet(Move* list, int from, Bitboard targets, int piece) {
   const Move base = EncodeMove(from, 0, piece);
-  for (; targets; targets &= targets - 1) *list++ = base | Move(FirstOne(targets)) << 6;
+  for (; targets; targets &= targets - 1) *list++ = WithTo(base, FirstOne(targets));
   return list;
 }
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
-uint32_t history[2][4096];
-uint32_t counter_moves[2][7][4096];
-int32_t counter_move_depth[7][4096];
+uint32_t history[2][FROM_TO_PAIRS];
+uint32_t counter_moves[2][7][FROM_TO_PAIRS];
+int32_t counter_move_depth[7][FROM_TO_PAIRS];
 
 void ClearHistory() { std::memset(history, 0, sizeof(history)); }
 
@@ -34,16 +34,16 @@ void UpdateKillers(Move move, int32_t ply) {
 }
 
 void UpdateHistory(int side, int32_t depth, Move move) {
-  history[side][move & 4095] += uint32_t(depth) * uint32_t(depth);
+  history[side][MoveFromTo(move)] += uint32_t(depth) * uint32_t(depth);
 }
 
 void ScoreByHistory(const Move* first, const Move* end, int32_t* scores, int side) {
-  for (const Move* m = first; m < end; m++) *scores++ = int32_t(history[side][*m & 4095]);
+  for (const Move* m = first; m < end; m++) *scores++ = int32_t(history[side][MoveFromTo(*m)]);
 }
 
 void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth) {
   int piece = MovePiece(previous);
-  int from_to = previous & 4095;
+  int from_to = MoveFromTo(previous);
   if (depth < counter_move_depth[piece][from_to]) return;
   counter_move_depth[piece][from_to] = depth;
   counter_moves[side][piece][from_to] = reply;

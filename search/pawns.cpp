@@ -20,6 +20,12 @@ int32_t white_pawn_files, black_pawn_files;
 
 namespace {
 
+constexpr int32_t DOUBLED_PAWN = 85;
+constexpr int32_t ISOLATED_PAWN = 100;
+constexpr int32_t BACKWARD_PAWN = 80;
+// Pawns on more files of one wing than the other side has there.
+constexpr int32_t WING_MAJORITY = 100;
+
 const int32_t shelter_open_files[4] = {0, 8, 13, 16};
 const int32_t shelter_half_open_files[4] = {0, 3, 7, 9};
 const int32_t zero_bits[8] = {3, 2, 2, 1, 2, 1, 1, 0};
@@ -36,16 +42,16 @@ int32_t FilesOf(Bitboard pawns) {
 // Doubled, isolated and backward pawns and the islands of one side; marks its passed pawns.
 int32_t SideStructure(int colour, Bitboard own, Bitboard enemy, int32_t files, Bitboard& passed) {
   // Every pawn beyond the first on a file is a doubled one.
-  int32_t score = -85 * (BitCount(own) - BitCount(files));
+  int32_t score = -DOUBLED_PAWN * (BitCount(own) - BitCount(files));
   const Bitboard* own_attacks = colour ? white_pawn_attacks : black_pawn_attacks;
   for (Bitboard pawns = own; pawns; pawns &= pawns - 1) {
     int s = FirstOne(pawns);
     int front = colour ? s + 8 : s - 8;
     if (!(own & adjacent_files[File(s)])) {
-      score -= 100;
+      score -= ISOLATED_PAWN;
     } else if (!(own & support_mask[colour][s]) && !(enemy & file_mask[File(s)]) && front >= 0 && front < 64 &&
                (enemy & own_attacks[front])) {
-      score -= 80;
+      score -= BACKWARD_PAWN;
     }
     bool advanced = colour ? s >= 32 : s <= 31;
     if (advanced && !(enemy & passed_mask[colour][s])) passed |= set_mask[s];
@@ -53,10 +59,10 @@ int32_t SideStructure(int colour, Bitboard own, Bitboard enemy, int32_t files, B
   return score + island_score[files];
 }
 
-// +100 for the side holding pawns on more files of one wing, -100 for the other.
+// For White when White holds pawns on more files of the wing, against White when Black does.
 int32_t WingMajority(int32_t wing_mask) {
   int w = BitCount(white_pawn_files & wing_mask), b = BitCount(black_pawn_files & wing_mask);
-  return w > b ? 100 : w < b ? -100 : 0;
+  return w > b ? WING_MAJORITY : w < b ? -WING_MAJORITY : 0;
 }
 
 // How far a file's pawn has left its home square: nothing when the file holds no own pawn or

@@ -145,7 +145,7 @@ void OrderCaptures(Move* list, int32_t* keys, int count, int wtm) {
     int32_t see = StaticExchange(MoveFrom(m), MoveTo(m), wtm);
     if (MovePromotion(m)) see += piece_value[MovePromotion(m)] - piece_value[MovePiece(m)];
     // the sum wraps as the history table does
-    keys[i] = int32_t(uint32_t(see * capture_order_scale) + history[wtm][m & 4095]);
+    keys[i] = int32_t(uint32_t(see * capture_order_scale) + history[wtm][MoveFromTo(m)]);
   }
   for (bool swapped = true; swapped;) {
     swapped = false;
@@ -230,7 +230,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   }
 
   Move prev = current_move[ply - 1];
-  tried.counter = counter_moves[wtm][MovePiece(prev)][prev & 4095];
+  tried.counter = counter_moves[wtm][MovePiece(prev)][MoveFromTo(prev)];
   if (tried.counter == tried.hash || tried.counter == tried.iid) tried.counter = 0;
   if (TryIfValid(n, tried.counter, result)) return result;
 
@@ -249,7 +249,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
     Move m = first[i];
     if (m == tried.hash || m == tried.iid || m == tried.counter) continue;
     if (TryMove<ORDERED_STAGE>(n, m, result)) return result;
-    first[i] = 0;
+    first[i] = 0;  // searched: the walk over the whole list below passes the 0 by, as no end
   }
 
   killers[ply + 1].count1 = 0;
