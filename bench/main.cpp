@@ -4,6 +4,7 @@
 
 #include "bench/bench.h"
 #include "board_and_moves/tables.h"
+#include "front_end/seam.h"
 
 namespace {
 BenchMode modes[32];
@@ -18,6 +19,7 @@ int RegisterBench(const BenchMode& mode) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   InitTables();
+  InstallSeam(SearchInput::NONE);  // a bench reads no commands
   for (int i = 0; argc >= 2 && i < mode_count; i++)
     if (strcmp(argv[1], modes[i].name) == 0) return modes[i].run(argc - 1, argv + 1);
   printf("usage: tolvar-bench MODE [arguments]\n");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bench/bench.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/position.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
@@ -74,12 +75,7 @@ struct QuietStdout {
 const char* Coordinates(Move m) {
   static char text[6];
   if (m == 0) return "none";
-  text[0] = char('a' + File(MoveFrom(m)));
-  text[1] = char('1' + Rank(MoveFrom(m)));
-  text[2] = char('a' + File(MoveTo(m)));
-  text[3] = char('1' + Rank(MoveTo(m)));
-  text[4] = MovePromotion(m) ? " pnbrqk"[MovePromotion(m)] : 0;
-  text[5] = 0;
+  MoveToCoordinates(m, text);
   return text;
 }
 

@@ -71,7 +71,7 @@ bool MoveValid(Position& pos, Move move) {
 
 template <int side>
 Move* LegalMoves(Position& pos, Move* out) {
-  SavePlyState(LEGAL_SCRATCH_PLY);
+  StorePlyState(search_stack[LEGAL_SCRATCH_PLY], pos);
   Move* end = GenerateNonCaptures(pos, GenerateCaptures(pos, legal_scratch, side), side);
   Move* const full = out + MAX_LEGAL_MOVES;
   for (Move* m = legal_scratch; m < end && out < full; m++) {

@@ -32,15 +32,26 @@ inline int BitCount(Bitboard b) { return __builtin_popcountll(b); }
 // The highest set bit of a board that is not empty.
 inline int LastOne(Bitboard b) { return 63 - __builtin_clzll(b); }
 
+// The fields of a move code: bits 0-5 from-square, 6-11 to-square, 12-14 moving piece, 15-17
+// captured piece, 18-20 promotion piece; 0 is no move.
+constexpr int MOVE_TO_SHIFT = 6, MOVE_PIECE_SHIFT = 12, MOVE_CAPTURED_SHIFT = 15, MOVE_PROMOTION_SHIFT = 18;
+// The from- and to-square together index the history and counter-move tables.
+constexpr int FROM_TO_PAIRS = 4096;
+
 inline constexpr int MoveFrom(Move m) { return m & 63; }
-inline constexpr int MoveTo(Move m) { return (m >> 6) & 63; }
-inline constexpr int MovePiece(Move m) { return (m >> 12) & 7; }
-inline constexpr int MoveCaptured(Move m) { return (m >> 15) & 7; }
-inline constexpr int MovePromotion(Move m) { return (m >> 18) & 7; }
+inline constexpr int MoveTo(Move m) { return (m >> MOVE_TO_SHIFT) & 63; }
+inline constexpr int MovePiece(Move m) { return (m >> MOVE_PIECE_SHIFT) & 7; }
+inline constexpr int MoveCaptured(Move m) { return (m >> MOVE_CAPTURED_SHIFT) & 7; }
+inline constexpr int MovePromotion(Move m) { return (m >> MOVE_PROMOTION_SHIFT) & 7; }
+inline constexpr int MoveFromTo(Move m) { return m & (FROM_TO_PAIRS - 1); }
 
 inline constexpr Move EncodeMove(int from, int to, int piece, int captured = 0, int promotion = 0) {
-  return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(captured) << 15 | Move(promotion) << 18;
+  return Move(from) | Move(to) << MOVE_TO_SHIFT | Move(piece) << MOVE_PIECE_SHIFT |
+         Move(captured) << MOVE_CAPTURED_SHIFT | Move(promotion) << MOVE_PROMOTION_SHIFT;
 }
+// A move code with no to-square and no capture yet, and the fields the generators add to it.
+inline constexpr Move WithTo(Move base, int to) { return base | Move(to) << MOVE_TO_SHIFT; }
+inline constexpr Move WithCaptured(Move base, int captured) { return base | Move(captured) << MOVE_CAPTURED_SHIFT; }
 
 inline constexpr int32_t piece_value[7] = {0, 1000, 3000, 3000, 5000, 9000, 99000};
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board_and_moves/movegen.h"
-#include "search/ordering.h"
+#include "platform/seam.h"
 
 GameRecord game_record = {0, {}, {}, {}, 1};
 PlyState undo_states[MAX_GAME_PLIES];
@@ -31,7 +31,7 @@ void PlayGameMove(GameRecord& record, Move move) {
   record.moves[n] = move;
   record.keys[n] = board.hashcode;
   PushRepetition();
-  AgeHistory();
+  seam.age_history();
   MakeBoardMove(board, move, 0, side);
   record.ep_flags[n] = ep_capture[0];
   record.count = n + 1;

@@ -50,21 +50,21 @@ void InitHashKeys() {
     for (int s = 0; s < 64; s++) pawn_hash_keys[colour][s] = Random64();
 }
 
-uint64_t ComputeHashcode(int side) {
+uint64_t ComputeHashcode(const Position& pos, int side) {
   uint64_t key = 0;
   for (int s = 0; s < 64; s++) {
-    int man = board.sq[s];
+    int man = pos.sq[s];
     if (man > 0) key ^= hash_keys[1][man][s];
     if (man < 0) key ^= hash_keys[0][-man][s];
   }
   return key ^ (side ? wtm_key : btm_key);
 }
 
-uint64_t ComputePawnHashcode() {
+uint64_t ComputePawnHashcode(const Position& pos) {
   uint64_t key = 0;
   for (int s = 0; s < 64; s++) {
-    if (board.sq[s] == PAWN) key ^= pawn_hash_keys[1][s];
-    if (board.sq[s] == -PAWN) key ^= pawn_hash_keys[0][s];
+    if (pos.sq[s] == PAWN) key ^= pawn_hash_keys[1][s];
+    if (pos.sq[s] == -PAWN) key ^= pawn_hash_keys[0][s];
   }
   return key;
 }

@@ -15,5 +15,6 @@ uint32_t Random32();
 uint64_t Random64();
 void InitHashKeys();
 
-uint64_t ComputeHashcode(int side);
-uint64_t ComputePawnHashcode();
+// The position's keys from scratch (the side's key included), as make/unmake must keep them.
+uint64_t ComputeHashcode(const Position& pos, int side);
+uint64_t ComputePawnHashcode(const Position& pos);

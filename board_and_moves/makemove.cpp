@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "board_and_moves/keys.h"
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
-#include "search/psqtables.h"
+#include "platform/seam.h"
 
 PlyState search_stack[MAX_PLY];
 int32_t ep_capture[1024];
-void (*print_captured_king_path)(int ply) = nullptr;
 
 void SavePlyState(int ply) { StorePlyState(search_stack[ply], board); }
 
@@ -55,10 +55,12 @@ inline void SliderBoardsToggle(Position& pos, int code, Bitboard b) {
   pos.bishops_queens ^= b & bishop_or_queen[code];
 }
 
+// After "Captured king !" a White move prints the moves being searched at plies 0 to ply; the
+// search owns those moves, so they come through the seam.
 void ReportCapturedKing(int ply, int wtm) {
   printf("Captured king !\n");
   if (!wtm) return;
-  if (print_captured_king_path) print_captured_king_path(ply);
+  seam.print_search_path(ply);
   printf("\n");
 }
 

@@ -36,7 +36,3 @@ void UnmakeBoardMove(Position& pos, Move move, int ply, int wtm);
 // The keys `hashcode` and `pawn_hashcode` will hold once the move is made, without making it.
 uint64_t KeyAfterMove(const Position& pos, Move move, int wtm);
 uint64_t PawnKeyAfterMove(const Position& pos, Move move, int wtm);
-
-// After "Captured king !" a White move prints the moves being searched at plies 0 to ply; the
-// search owns those moves, and start-up installs its printer. Unset, only the line end follows.
-extern void (*print_captured_king_path)(int ply);

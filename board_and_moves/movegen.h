@@ -63,7 +63,7 @@ inline Move* AppendCaptures(const Position& pos, Move* list, int from, Bitboard 
   const Move base = EncodeMove(from, 0, piece);
   for (; targets; targets &= targets - 1) {
     int to = FirstOne(targets);
-    *list++ = base | Move(to) << 6 | Move(CapturedCode(pos, side, to)) << 15;
+    *list++ = WithCaptured(WithTo(base, to), CapturedCode(pos, side, to));
   }
   return list;
 }

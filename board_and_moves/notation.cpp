@@ -28,9 +28,6 @@ struct Text {
   char operator[](size_t i) const { return i < length ? s[i] : 0; }
 };
 
-// No check of the characters: a square off the board simply matches no move.
-int SquareOf(char file, char rank) { return (rank - '1') * 8 + (file - 'a'); }
-
 bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 
@@ -132,8 +129,7 @@ bool WriteSan(Move move, char* start) {
     *out++ = piece_letter[piece];
     if (capture) *out++ = 'x';
   }
-  *out++ = char('a' + File(MoveTo(move)));
-  *out++ = char('1' + Rank(MoveTo(move)));
+  out = WriteSquare(MoveTo(move), out);
   if (promotion != 0) {
     if (promotion < KNIGHT || promotion > QUEEN) {
       strcpy(start, "wrong piece type to promote to");
@@ -146,6 +142,21 @@ bool WriteSan(Move move, char* start) {
 }
 
 }  // namespace
+
+int SquareOf(char file, char rank) { return (rank - '1') * 8 + (file - 'a'); }
+
+char* WriteSquare(int square, char* out) {
+  *out++ = char('a' + File(square));
+  *out++ = char('1' + Rank(square));
+  return out;
+}
+
+void MoveToCoordinates(Move move, char* text) {
+  static constexpr char promotion_letter[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
+  char* out = WriteSquare(MoveTo(move), WriteSquare(MoveFrom(move), text));
+  out[0] = promotion_letter[MovePromotion(move)];
+  out[1] = 0;
+}
 
 bool IsGameResult(const char* text) {
   return strstr(text, "1-0") || strstr(text, "0-1") || strstr(text, "1/2-1/2");
@@ -183,7 +194,8 @@ Move TestMove(const char* text, int side) {
 
 Move WithNamedPromotion(Move move, const char* text) {
   if (MovePromotion(move) == NONE) return move;
-  const char square[3] = {char('a' + File(MoveTo(move))), char('1' + Rank(MoveTo(move))), 0};
+  char square[3] = {0, 0, 0};
+  WriteSquare(MoveTo(move), square);
   const char* after = strstr(text, square);
   if (after == nullptr) return move;
   after += 2;

@@ -1,8 +1,18 @@
 // Moves as text: SAN read for a side (TestMove and the Find move family that picks a move out
-// of a list), a reduced SAN written with and without check mark, and the debug notation of
-// PrintMove. The SAN texts live in static buffers that the next call overwrites.
+// of a list), a reduced SAN written with and without check mark, the coordinates of the
+// protocol, and the debug notation of PrintMove. The SAN texts live in static buffers that the
+// next call overwrites.
 #pragma once
 #include "board_and_moves/position.h"
+
+// The square a file letter and a rank digit name. The characters are not looked at: outside
+// a-h and 1-8 the number need not be a square at all, so text from outside is checked first.
+int SquareOf(char file, char rank);
+// The square's file letter and rank digit at `out`; returns the place after them.
+char* WriteSquare(int square, char* out);
+// The protocol's coordinate notation: e2e4, e1g1 for castling, h7g8n for a promotion.
+// `text` needs room for 6 characters.
+void MoveToCoordinates(Move move, char* text);
 
 Move TestMove(const char* text, int side);
 // True when the text holds a game result anywhere: such a text is no move, and no fault.
@@ -18,4 +28,6 @@ Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piec
 const char* MoveToSan(Move move);
 const char* MoveToSanCheck(Move move, int side);
 void PrintMove(Move move);
+// Up to the first 0: a list printed whole is closed with one. (Inside the search's own lists a
+// 0 means a move already searched there, and the list goes on past it.)
 void PrintMoveList(const Move* list);

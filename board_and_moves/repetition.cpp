@@ -15,3 +15,10 @@ void RepetitionTable::Clear() {
 }
 
 void ClearRepetitionTable() { repetition_table.Clear(); }
+
+void PushRepetition() {
+  RepetitionList& list = repetition_table.lists[board.hashcode & 15];
+  list.keys[list.count++] = board.hashcode;
+}
+
+void PopRepetition() { repetition_table.lists[board.hashcode & 15].count--; }

@@ -22,3 +22,18 @@ struct RepetitionTable {
 extern RepetitionTable repetition_table;
 
 void ClearRepetitionTable();
+
+// The position's key goes on its repetition list before a move is made (a game move, or one
+// the search tries) and comes off after the move is taken back; the restored key finds the
+// same list again.
+void PushRepetition();
+void PopRepetition();
+
+// A position already on its repetition list (an earlier game position or one higher up the
+// current search path) counts as a draw.
+inline bool IsRepetition() {
+  const RepetitionList& list = repetition_table.lists[board.hashcode & 15];
+  for (int i = 0; i < list.count; i++)
+    if (list.keys[i] == board.hashcode) return true;
+  return false;
+}

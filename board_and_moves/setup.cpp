@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "board_and_moves/keys.h"
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
-#include "search/evaluate.h"
-#include "search/hash.h"
-#include "search/ordering.h"
-#include "search/pawns.h"
-#include "search/psqtables.h"
+#include "platform/seam.h"
 
 int PieceOfLetter(char c) {
   switch (c) {
@@ -108,10 +105,7 @@ void DeriveCounts(Position& pos) {
 
 void SetBoard(Position& pos, const char* text) {
   pos.hash_age = 0;
-  lazy_margin = 2000;
-  ClearHT();
-  ClearPawnHash();
-  ClearHistory();
+  seam.clear_search_tables();
 
   pos.wPawns = pos.wRooks = pos.wKnights = pos.wBishops = pos.wQueens = pos.wKing = 0;
   pos.bPawns = pos.bRooks = pos.bKnights = pos.bBishops = pos.bQueens = pos.bKing = 0;
@@ -136,14 +130,14 @@ void SetBoard(Position& pos, const char* text) {
   pos.bitH1 = RotateBitboard(pos.all, rotateH1);
   DropUnbackedRights(pos);
   DeriveCounts(pos);
-  InitPieceSquareTables();
-  pos.psq_score = ComputePsqScore();
+  InitPieceSquareTables(pos);
+  pos.psq_score = ComputePsqScore(pos);
   for (int code = PAWN; code <= QUEEN; code++) {
     pos.piece_count[1][code] = BitCount(PieceBoard(pos, 1, code));
     pos.piece_count[0][code] = BitCount(PieceBoard(pos, 0, code));
   }
-  pos.hashcode = ComputeHashcode(pos.wtm);
-  pos.pawn_hashcode = ComputePawnHashcode();
+  pos.hashcode = ComputeHashcode(pos, pos.wtm);
+  pos.pawn_hashcode = ComputePawnHashcode(pos);
 }
 
 void SetStartPosition() {

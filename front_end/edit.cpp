@@ -7,6 +7,7 @@
 
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "front_end/flags.h"
 #include "front_end/input.h"
@@ -22,7 +23,7 @@ int32_t edit_board[64];  // piece codes, negative for Black
 // early names none, and nothing past its end is read.
 int SquareNamed(const char* text) {
   if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return -1;
-  return (text[1] - '1') * 8 + (text[0] - 'a');
+  return SquareOf(text[0], text[1]);
 }
 
 // The letter names the kind only: the colour is the current one.

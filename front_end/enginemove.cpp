@@ -5,6 +5,7 @@
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
 #include "front_end/flags.h"
 #include "front_end/input.h"
 #include "search/clock.h"
@@ -72,17 +73,6 @@ Move EngineMove() {
   MoveToCoordinates(move, text);
   printf("move %s\n", text);
   return move;
-}
-
-void MoveToCoordinates(Move move, char* text) {
-  static constexpr char promotion_letter[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
-  int from = MoveFrom(move), to = MoveTo(move);
-  text[0] = char('a' + File(from));
-  text[1] = char('1' + Rank(from));
-  text[2] = char('a' + File(to));
-  text[3] = char('1' + Rank(to));
-  text[4] = promotion_letter[MovePromotion(move)];
-  text[5] = 0;
 }
 
 void PrintGameEnd(int side) {

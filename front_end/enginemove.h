@@ -18,9 +18,5 @@ Move SearchGamePosition();
 // nothing was played (no move, or analysis mode).
 Move EngineMove();
 
-// The protocol's coordinate notation: e2e4, e1g1 for castling, h7g8n for a promotion.
-// `text` needs room for 6 characters.
-void MoveToCoordinates(Move move, char* text);
-
 // The result line for a side with no legal move: stalemate unless its king is attacked.
 void PrintGameEnd(int side);

@@ -7,7 +7,6 @@
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
 #include "search/clock.h"
-#include "search/pawns.h"
 #include "search/playstate.h"
 #include "search/report.h"
 #include "search/root.h"
@@ -20,12 +19,6 @@ constexpr int LINE_SIZE = 4096;
 constexpr int MOVE_TEXT_SIZE = 128;
 // Shorter lines, the line end counted, end the run: a suite may carry notes after a blank line.
 constexpr size_t SHORTEST_LINE = 5;
-
-// The run's node totals add up 32-bit counters over a whole suite; they wrap rather than
-// overflow.
-int32_t AddWrapping(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 struct EpdRun {
   FILE* suite;
@@ -49,35 +42,6 @@ bool ReadExpectedMoveText(const char* line, char* text) {
   return true;
 }
 
-bool ReportOpen() { return analysis_out_name != nullptr; }
-bool ReadableReport() { return ReportOpen() && !epd_mode; }
-
-void OpenReport(EpdRun& run, const char* name, const char* description) {
-  analysis_out = std::fopen(name, "w");
-  if (analysis_out == nullptr) {
-    printf("Cannot open output file %s", name);
-    run.failed = true;
-    return;
-  }
-  analysis_out_name = name;
-  if (!epd_mode) fprintf(analysis_out, "Description : %s\n\n", description);
-}
-
-// Closes a file the run wrote; false when not all of it reached the disk.
-bool CloseWritten(FILE* file) {
-  bool written = !std::ferror(file);
-  return std::fclose(file) == 0 && written;
-}
-
-void CloseReport(EpdRun& run) {
-  if (analysis_out != nullptr && !CloseWritten(analysis_out)) {
-    printf("Cannot write output file %s\n", analysis_out_name);
-    run.failed = true;
-  }
-  analysis_out = nullptr;
-  analysis_out_name = nullptr;
-}
-
 void CloseNotFound(EpdRun& run) {
   if (run.notfound != nullptr && CloseWritten(run.notfound)) return;
   printf("Cannot write notfound.epd\n");
@@ -95,15 +59,9 @@ Move ReadExpectedMove(Position& pos, const char* line) {
   return expected;
 }
 
-void WritePawnHashFill() {
-  int32_t used, total;
-  PawnHashFill(used, total);
-  fprintf(analysis_out, "pawn hashtable full : %d (%g%%)\n", used, Percent(total, used));
-}
-
 void AnalysePosition(EpdRun& run, Position& pos, const char* line, int32_t time_per_position,
                      int32_t max_depth) {
-  if (ReadableReport()) fprintf(analysis_out, "Analysing position : %s", line);
+  ReportPosition(line);
   printf("Analysing position : %s", line);
   SetBoard(pos, line);
   ClearRepetitionTable();
@@ -114,13 +72,9 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, int32_t time_
   Move best = RootSearch(pos, pos.wtm, max_depth, expected);
 
   if (expected != 0) {
-    if (best == expected) {
-      search_stats.bm_found++;
-      if (ReadableReport()) fprintf(analysis_out, "Best move found !\n");
-    } else {
-      if (ReadableReport()) fprintf(analysis_out, "Best move not found !\n");
-      if (run.notfound != nullptr) std::fputs(line, run.notfound);
-    }
+    ReportBestMove(best == expected);
+    if (best == expected) search_stats.bm_found++;
+    else if (run.notfound != nullptr) std::fputs(line, run.notfound);
   }
 
   int32_t t1 = ClockCs();
@@ -128,53 +82,10 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, int32_t time_
   run.total_qnodes = AddWrapping(run.total_qnodes, search_stats.qnodes);
   search_stats.positions++;
   search_stats.time_cs = AddWrapping(search_stats.time_cs, t1 - t0);
-  if (ReadableReport()) WritePawnHashFill();
-}
-
-void WriteCount(const char* label, int32_t value) { fprintf(analysis_out, "%s%d\n", label, value); }
-
-void WriteCountPercent(const char* label, int32_t value, int32_t total) {
-  fprintf(analysis_out, "%s%d (%g%%)\n", label, value, Percent(total, value));
-}
-
-void WriteResults(const EpdRun& run) {
-  const SearchStats& s = search_stats;
-  int32_t all_nodes = AddWrapping(run.total_nodes, run.total_qnodes);
-  float seconds = static_cast<float>(s.time_cs) / 100;
-  // No time measured (every search under a centisecond) gives no speed rather than a
-  // division by zero.
-  float nps = s.time_cs == 0 ? 0.0f : static_cast<float>(all_nodes) / seconds;
-
-  fprintf(analysis_out, "\n\nRESULTS :\n\n");
-  WriteCountPercent("nodes  = ", run.total_nodes, all_nodes);
-  WriteCountPercent("qnodes = ", run.total_qnodes, all_nodes);
-  WriteCount("positiones searched = ", s.positions);
-  fprintf(analysis_out, "time taken = %g seconds\n", seconds);
-  WriteCount("best moves identified = ", s.bm_identified);
-  WriteCount("  of which were not recognized = ", s.bm_not_recognized);
-  WriteCountPercent("  from the rest, best moves found = ", s.bm_found, s.bm_identified - s.bm_not_recognized);
-  fprintf(analysis_out, "average nps = %g\n", nps);
-  WriteCount("hash probes = ", s.hash_probes);
-  WriteCountPercent("hash hits = ", s.hash_hits, s.hash_probes);
-  WriteCountPercent("pawn hash replaced = ", s.pawn_hash_replaced, s.pawn_hash_stores);
-  WriteCount("pawn scores found : ", s.pawn_scores_found);
-  WriteCountPercent("pawn scores computed : ", s.pawn_scores_computed,
-                    AddWrapping(s.pawn_scores_found, s.pawn_scores_computed));
+  ReportPawnHashFill();
 }
 
 }  // namespace
-
-float Percent(int32_t total, int32_t part) {
-  if (total < 1) return 0;
-  return static_cast<float>(part) * 100 / static_cast<float>(total);
-}
-
-void PawnHashFill(int32_t& used, int32_t& total) {
-  total = PAWN_HASH_ENTRIES;
-  used = 0;
-  for (const PawnHashEntry& entry : pawn_hash_table)
-    if (entry.key != 0 || entry.score != 0) used++;
-}
 
 bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
                     int32_t max_depth, const char* description) {
@@ -188,7 +99,7 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
     return false;
   }
   run.notfound = std::fopen("notfound.epd", "w");
-  if (report_file != nullptr) OpenReport(run, report_file, description);
+  if (report_file != nullptr && !OpenReport(report_file, description)) run.failed = true;
 
   static char line[LINE_SIZE];
   while (std::fgets(line, LINE_SIZE, run.suite) != nullptr) {
@@ -201,8 +112,8 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
     run.failed = true;
   }
 
-  if (ReadableReport()) WriteResults(run);
-  CloseReport(run);
+  ReportResults(run.total_nodes, run.total_qnodes);
+  if (!CloseReport()) run.failed = true;
   CloseNotFound(run);
   std::fclose(run.suite);
   return !run.failed;

@@ -11,9 +11,3 @@
 // output).
 bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
                     int32_t max_depth, const char* description);
-
-// part x 100 / total, or 0 when total is below 1.
-float Percent(int32_t total, int32_t part);
-
-// The pawn hash entries in use (a non-zero key or score) and the table's size.
-void PawnHashFill(int32_t& used, int32_t& total);

@@ -8,6 +8,7 @@
 #include "front_end/pages.h"
 #include "front_end/version.h"
 #include "platform/console.h"
+#include "platform/seam.h"
 #include "platform/system.h"
 #include "search/clock.h"
 
@@ -15,7 +16,6 @@ CommandQueue command_queue;
 char input_line[LINE_BYTES];
 int32_t input_length = 0;
 int32_t input_is_pipe = 0;
-void (*search_status_printer)() = nullptr;
 
 namespace {
 
@@ -201,7 +201,7 @@ void AddToQueue() {
   } else if (IsLine(".")) {
     // The "." that ends an edit block still waiting in the queue belongs to edit mode.
     if (searching && !analyze_mode && !EditBlockWaiting()) {
-      if (search_status_printer != nullptr) search_status_printer();
+      seam.print_search_status();
       return;
     }
   } else if (EndlessSearchRunning() && (IsCoordinateMove(input_line) || ChangesTheGame(input_line))) {
@@ -228,13 +228,6 @@ void PrintBanner() {
   } else {
     input_is_pipe = 1;
   }
-}
-
-void SkipLine() {
-  int32_t c;
-  do {
-    c = ReadStdinByte();
-  } while (c >= 0 && c != '\n');
 }
 
 bool IsCoordinateMove(const char* line) {

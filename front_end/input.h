@@ -18,9 +18,6 @@ extern char input_line[LINE_BYTES];  // the line being assembled, kept between p
 extern int32_t input_length;
 extern int32_t input_is_pipe;  // 1: standard input is a pipe (or a file), 0: a terminal
 
-// The status line answered to "." while the engine thinks; the xboard driver installs it.
-extern void (*search_status_printer)();
-
 // Reads what waits on standard input without blocking and hands each finished line to
 // AddToQueue. While the queue is full nothing is read: the bytes wait in the pipe. At the end
 // of input a last line without its line end is still queued, and a running analysis or ponder
@@ -49,9 +46,6 @@ void PopQueueLine();
 
 // The version page; decides whether standard input is a terminal or a pipe.
 void PrintBanner();
-
-// Reads and throws away standard input up to the next line feed (or its end).
-void SkipLine();
 
 // Characters 1 and 3 a file letter, 2 and 4 a rank digit: e2e4, e7e8q and the like.
 bool IsCoordinateMove(const char* line);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "front_end/flags.h"
-#include "front_end/xboard.h"
+#include "front_end/numbers.h"
 
 namespace {
 

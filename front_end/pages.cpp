@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "front_end/input.h"
 #include "front_end/version.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -7,27 +7,20 @@
 #include "board_and_moves/tables.h"
 #include "front_end/epd.h"
 #include "front_end/flags.h"
-#include "front_end/input.h"
 #include "front_end/options.h"
+#include "front_end/seam.h"
 #include "front_end/xboard.h"
 #include "opening_books/book.h"
 #include "opening_books/bookbuild.h"
 #include "opening_books/pgn.h"
 #include "platform/system.h"
-#include "search/clock.h"
 #include "search/hash.h"
-#include "search/root.h"
-#include "search/search.h"
 #include "search/tablebases.h"
 
 namespace {
 
 // The book-building jobs always work with the smallest table.
 constexpr int32_t BOOK_BUILDING_HASH_SIZE = 17;
-
-// The root search's way to the book: the book files opened at the start of the xboard job,
-// weighed as the play-state flags say.
-Move ProbeOpeningBook(int side) { return ProbeBook(opening_book, side, analyze_mode != 0, edited_position != 0); }
 
 void PrepareStreams() {
   setvbuf(stdout, nullptr, _IONBF, 0);
@@ -48,11 +41,6 @@ void EchoArguments(int argc, const char* const argv[]) {
 }
 
 }  // namespace
-
-void InstallHooks() {
-  input_poll_hook = CheckInput;  // every search reads input at its budget checks
-  print_captured_king_path = PrintSearchPath;
-}
 
 Job SelectJob() {
   if (build_book_mode == 1) return Job::BUILD_BOOK;
@@ -89,7 +77,6 @@ int RunJob(Job job) {
   } else if (job == Job::XBOARD) {
     SetStartPosition();
     OpenBooks("book.bin", "index.dat");
-    book_probe = ProbeOpeningBook;
     XboardLoop();
   }
   return 0;
@@ -98,7 +85,7 @@ int RunJob(Job job) {
 int StartProgram(int argc, const char* const argv[]) {
   PrepareStreams();
   RemoveFile("evaluate.debug");  // a stale trace; a failure does not matter
-  InstallHooks();
+  InstallSeam(SearchInput::STANDARD_INPUT);
   book_enabled = 1;
   depth_limit = 0;
   time_limit = 0;

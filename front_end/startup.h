@@ -2,10 +2,6 @@
 // settings select (book building step 2, step 1, the EPD runner or the xboard mode).
 #pragma once
 
-// The seams through which lower floors call up: the search's input poll, and the line of
-// moves after a "Captured king !" report.
-void InstallHooks();
-
 enum class Job { BUILD_BOOK, PGN_TO_TEMP_FILE, ANALYSE_EPD, XBOARD, NONE };
 
 // The job the settings ask for: "-buildbook" wins over "-pgnsource", which wins over the

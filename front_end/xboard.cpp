@@ -9,12 +9,14 @@
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "front_end/commands.h"
 #include "front_end/edit.h"
 #include "front_end/enginemove.h"
 #include "front_end/flags.h"
 #include "front_end/level.h"
+#include "front_end/numbers.h"
 #include "front_end/version.h"
 #include "platform/console.h"
 #include "search/clock.h"
@@ -89,8 +91,8 @@ bool IsLegalGameMove(int from, int to, int promotion) {
 void PlayInterfaceMove(const char* line) {
   printf("The board looks like this :\n");
   PrintBoard(board);
-  int from = (line[1] - '1') * 8 + (line[0] - 'a');
-  int to = (line[3] - '1') * 8 + (line[2] - 'a');
+  int from = SquareOf(line[0], line[1]);
+  int to = SquareOf(line[2], line[3]);
   int promotion = PromotionCode(line[4]);
   // A move the engine cannot play is refused, and the game stays as it was: answering it would
   // leave the engine's board and the interface's apart.
@@ -126,6 +128,8 @@ void PrintFeatures() {
   printf("feature setboard=1\n");
   printf("feature draw=1\n");
   printf("feature reuse=0\n");
+  // Sent a second time on purpose: interfaces have always seen the list in this form, and
+  // the repeat of the same value changes nothing for them.
   printf("feature time=1\n");
   printf("feature san=0\n");
   printf("feature done=1\n");
@@ -256,7 +260,6 @@ const Command commands[] = {
 [[noreturn]] void XboardLoop() {
   book_enabled = 1;
   searching = analyze_mode = force_mode = depth_limit = time_limit = 0;
-  search_status_printer = PrintSearchStatus;
   PrintBanner();
   ProcessCommand("new");
   for (;;) {
@@ -289,23 +292,4 @@ void ProcessCommand(const char* line) {
       return;
     }
   }
-}
-
-const char* NextNumber(const char* text, uint32_t* value) {
-  while (*text && (*text < '0' || *text > '9')) ++text;
-  if (!*text) return nullptr;
-  // A number past what the engine's signed counters hold reads as the largest they hold, so
-  // no limit or clock turns negative.
-  uint32_t number = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    uint64_t next = uint64_t(number) * 10 + uint32_t(*text - '0');
-    number = next > LARGEST_NUMBER ? LARGEST_NUMBER : uint32_t(next);
-  }
-  *value = number;
-  return text;
-}
-
-uint32_t ParseNumber(const char* text) {
-  uint32_t value = 0;
-  return NextNumber(text, &value) ? value : 0;
 }

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "front_end/fatal.h"
+#include "platform/seam.h"
 
 namespace {
 
 BookRecord* AllocateRecords(int32_t n) {
   BookRecord* records = static_cast<BookRecord*>(std::calloc(size_t(n), sizeof(BookRecord)));
   // Growing on would write through a null array; a book this size needs a larger machine.
-  if (!records) FatalError("Not enough memory for the opening book", "bookcluster", __LINE__);
+  if (!records) seam.fatal_error("Not enough memory for the opening book", "bookcluster", __LINE__);
   return records;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 
 MasterBookRecord master_line_records[MASTER_LINE_MOVES];
@@ -64,7 +65,7 @@ int ReadPieceMove(const char*& text, MasterBookRecord& record) {
     text++;
   }
   if (!IsFileLetter(text[0]) || !IsRankDigit(text[1])) return LEARN_BAD_PIECE_SQUARE;
-  record.to = uint8_t((text[1] - '1') * 8 + (text[0] - 'a'));
+  record.to = uint8_t(SquareOf(text[0], text[1]));
   text += 2;
   return 0;
 }
@@ -79,7 +80,7 @@ int ReadPawnMove(const char*& text, MasterBookRecord& record) {
   if (!IsFileLetter(text[0])) return LEARN_BAD_PAWN_FILE;
   if (!IsRankDigit(text[1])) return LEARN_BAD_PAWN_RANK;
   const char rank = text[1];
-  record.to = uint8_t((rank - '1') * 8 + (text[0] - 'a'));
+  record.to = uint8_t(SquareOf(text[0], rank));
   text += 2;
   if (rank != '1' && rank != '8') return 0;
   if (text[0] == '=') text++;

@@ -101,3 +101,10 @@ int32_t ReadStdinByte() {
   } while (n < 0 && errno == EINTR);
   return n == 1 ? c : -1;
 }
+
+void SkipLine() {
+  int32_t c;
+  do {
+    c = ReadStdinByte();
+  } while (c >= 0 && c != '\n');
+}

@@ -29,3 +29,6 @@ int32_t ReadKey();
 
 // One byte of standard input, waiting for it when none is there; -1 at the end of input.
 int32_t ReadStdinByte();
+
+// Reads and throws away standard input up to the next line feed (or its end).
+void SkipLine();

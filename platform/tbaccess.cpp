@@ -147,12 +147,6 @@ int32_t TbInitialize(const char* directories) {
   BuildTbCatalogue();
   for (auto& sides : tb_descriptors) sides[0].registered = sides[1].registered = false;
   ForgetAnswers();
-  const TbSquareFinders& f = tb_square_finders;
-  if (!f.king || !f.nth[0] || !f.nth[1] || !f.nth[2]) {
-    printf("TbInitialize : the square finders are not installed\n");
-    StopLibrary();
-    return 0;
-  }
   Registration reg;
   for (const std::string& directory : SplitDirectories(directories)) ScanDirectory(directory, reg);
   const int scheme = BestScheme(reg);

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <utility>
 
-TbSquareFinders tb_square_finders = {nullptr, {nullptr, nullptr, nullptr}};
+#include "platform/seam.h"
+
 TbTable tb_tables[TB_TABLE_COUNT + 1];
 TbDescriptor tb_descriptors[TB_TABLE_COUNT + 1][2];
 
@@ -127,7 +128,7 @@ int32_t FindNth(const PieceCodeArray& board, const TbTable& t, int32_t side, int
   const uint8_t code = t.men[side][i];
   int32_t nth = 0;
   for (int32_t j = 0; j < i; j++) nth += t.men[side][j] == code;
-  return tb_square_finders.nth[nth](board, code);
+  return seam.find_nth_square[nth](board, code);
 }
 
 uint32_t PackIndex(const TbTable& t, const PieceCodeArray& first, const PieceCodeArray& second, int32_t ep_square,
@@ -146,7 +147,7 @@ uint32_t PackIndex(const TbTable& t, const PieceCodeArray& first, const PieceCod
   for (int32_t side = 0; side < 2; side++) {
     const PieceCodeArray& board = side ? second : first;
     for (int32_t i = -1; i < t.count[side]; i++) {
-      int32_t sq = i < 0 ? tb_square_finders.king(board) : FindNth(board, t, side, i);
+      int32_t sq = i < 0 ? seam.find_king_square(board) : FindNth(board, t, side, i);
       if (sq < 0 || sq > 63) return TB_BAD_INDEX;
       sq ^= flip;
       if (i >= 0 && t.men[side][i] == TB_PAWN && side == ep_side && sq == ep_pawn)

@@ -15,14 +15,6 @@ constexpr int32_t TB_TABLE_COUNT = 145;
 // Where an index function could not find a man of its table; no probe accepts it.
 constexpr uint32_t TB_BAD_INDEX = 0xFFFFFFFF;
 
-// The engine's square finders, which the index functions call back (127 for a missing man).
-// The engine installs them before `TbInitialize`, which registers no table without them.
-struct TbSquareFinders {
-  int32_t (*king)(const PieceCodeArray& board);
-  int32_t (*nth[3])(const PieceCodeArray& board, uint32_t code);  // first, second, third of a kind
-};
-extern TbSquareFinders tb_square_finders;
-
 // One table: the men besides the king of its first and of its second side, strongest first.
 struct TbTable {
   uint8_t men[2][3];

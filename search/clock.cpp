@@ -2,9 +2,10 @@
 
 #include <chrono>
 
+#include "platform/seam.h"
+
 int32_t time_budget = 0;
 int32_t last_poll_time = 0;
-void (*input_poll_hook)() = nullptr;
 
 namespace {
 const std::chrono::steady_clock::time_point program_start = std::chrono::steady_clock::now();
@@ -21,6 +22,6 @@ bool PollSearchClock() {
   time_budget -= now - last_poll_time;
   last_poll_time = now;
   if (time_budget < 1) return true;
-  if (input_poll_hook != nullptr) input_poll_hook();
+  seam.poll_input();
   return time_budget < 1;
 }

@@ -1,6 +1,6 @@
 // The search's clock and stop signal: the centiseconds left to the running search, charged
-// every 2048 nodes, when pending input is read too. Input lines reach the search only
-// through `input_poll_hook`, which the front end installs, so this folder stays below it.
+// every 2048 nodes, when pending input is read too (through the seam's input poll: the
+// input layer is the front end's).
 #pragma once
 #include <cstdint>
 
@@ -8,9 +8,6 @@
 extern int32_t time_budget;
 // The clock reading at which the budget was last charged.
 extern int32_t last_poll_time;
-
-// Run at every budget check to read pending input; none until the front end sets it.
-extern void (*input_poll_hook)();
 
 // Wall-clock centiseconds since the program started (a monotonic clock).
 int32_t ClockCs();

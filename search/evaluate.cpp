@@ -3,14 +3,48 @@
 #include <array>
 #include <cstdlib>
 
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/tables.h"
 #include "search/pawns.h"
-#include "search/psqtables.h"
 
 int32_t white_score, black_score;
-int32_t lazy_margin = 2000;
+int32_t lazy_margin = LAZY_MARGIN_START;
 
 namespace {
+
+// King safety: the shelter index grows with open files at a king in the centre, and with a
+// king's file that lacks pawns or holds the enemy queen.
+constexpr int32_t OPEN_FILE_BESIDE_KING = 2;
+constexpr int32_t OPEN_FILE_OF_KING = 4;
+constexpr int32_t KING_FILE_WITHOUT_OWN_PAWN = 4;
+constexpr int32_t KING_FILE_WITH_ENEMY_QUEEN = 8;
+constexpr int32_t KING_FILE_WITHOUT_ENEMY_PAWN = 2;
+// The attack needs this many pieces, or a queen and this many pieces.
+constexpr int32_t KING_ATTACK_PIECES = 4;
+constexpr int32_t KING_ATTACK_PIECES_WITH_QUEEN = 2;
+
+constexpr int32_t ROOK_HALF_OPEN_FILE = 25;
+constexpr int32_t ROOK_OPEN_FILE = 100;
+constexpr int32_t ROOK_MOBILITY = 10;  // a square the rook attacks along rank and file
+constexpr int32_t ROOKS_ON_ONE_FILE = 60;
+// Rooks on the enemy's second rank while the enemy king has left its last rank.
+constexpr int32_t ONE_ROOK_ON_SEVENTH = 250;
+constexpr int32_t TWO_ROOKS_ON_SEVENTH = 300;
+constexpr int32_t ROOK_SHUT_IN_BY_KING = 500;
+
+constexpr int32_t KNIGHT_OUTPOST = 100;
+constexpr int32_t OUTPOST_ONE_DEFENDER = 100;
+constexpr int32_t OUTPOST_TWO_DEFENDERS = 200;
+// A knight gains near the enemy king and loses with every square of distance.
+constexpr int32_t KNIGHT_NEAR_KING = 40;
+constexpr int32_t KNIGHT_KING_DISTANCE = 10;
+
+constexpr int32_t PASSED_PAWN_SCALE = 100;  // passed_pawn_rank counts in pawns
+// Pawns only: the side with more pawns and at least a pawn's material ahead.
+constexpr int32_t PAWN_ENDING_BONUS = 2000;
+// A king in front of its own pawn on the sixth rank or beyond, with two pieces at most a side.
+constexpr int32_t KING_BEFORE_PAWN = 300;
+constexpr int32_t KING_BEFORE_PAWN_PIECES = 2;
 
 // No reachable king-danger index exceeds 43 (8 for the square, at most 17 of shelter, 8 for
 // open centre files, 10 for the king's file), well inside the table.
@@ -77,7 +111,8 @@ int32_t ShelterIndex(int king, int rights, int king_side, int queen_side, int32_
   int32_t i = f <= 3 ? queenside_shelter : kingside_shelter;
   if (f == 3 || f == 4) {
     int32_t open = ~(white_pawn_files | black_pawn_files) & 0xff;
-    i += 2 * HasFile(open, f - 1) + 4 * HasFile(open, f) + 2 * HasFile(open, f + 1);
+    i += OPEN_FILE_BESIDE_KING * HasFile(open, f - 1) + OPEN_FILE_OF_KING * HasFile(open, f) +
+         OPEN_FILE_BESIDE_KING * HasFile(open, f + 1);
   }
   return i;
 }
@@ -87,29 +122,31 @@ int32_t ShelterIndex(int king, int rights, int king_side, int queen_side, int32_
 // pawn on it; everything halves when the enemy has no queen.
 int32_t KingDanger(int king, int32_t i, int32_t own_files, int32_t enemy_files, Bitboard enemy_queens, int queen) {
   int f = File(king);
-  if (!HasFile(own_files, f)) i += enemy_queens && File(queen) == f ? 8 : 4;
-  if (!HasFile(enemy_files, f)) i += 2;
+  if (!HasFile(own_files, f))
+    i += enemy_queens && File(queen) == f ? KING_FILE_WITH_ENEMY_QUEEN : KING_FILE_WITHOUT_OWN_PAWN;
+  if (!HasFile(enemy_files, f)) i += KING_FILE_WITHOUT_ENEMY_PAWN;
   if (!enemy_queens) i /= 2;
   return i;
 }
 
 // Skipped unless the attacker has four pieces, or a queen and at least one more piece.
 inline bool KingSafetyApplies(int32_t attacker_pieces, Bitboard attacker_queens) {
-  return attacker_pieces >= 4 || (attacker_queens && attacker_pieces >= 2);
+  return attacker_pieces >= KING_ATTACK_PIECES ||
+         (attacker_queens && attacker_pieces >= KING_ATTACK_PIECES_WITH_QUEEN);
 }
 
-// A rook on an own-pawn-free file: 25 when an enemy pawn is on it, 100 when it is open.
+// A rook on a file without an own pawn: half open when an enemy pawn is on it, else open.
 inline int32_t RookFileBonus(int s, Bitboard own_pawns, Bitboard enemy_pawns) {
   Bitboard file = file_mask[File(s)];
   if (own_pawns & file) return 0;
-  return (enemy_pawns & file) ? 25 : 100;
+  return (enemy_pawns & file) ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE;
 }
 
 // Rooks on the enemy's second rank; with the enemy king on its last rank the bonus falls with
 // each enemy pawn still on that second rank.
 inline int32_t SeventhRankBonus(int rooks, bool king_on_last_rank, Bitboard enemy_pawns_on_seventh) {
   if (!rooks) return 0;
-  if (!king_on_last_rank) return rooks == 1 ? 250 : 300;
+  if (!king_on_last_rank) return rooks == 1 ? ONE_ROOK_ON_SEVENTH : TWO_ROOKS_ON_SEVENTH;
   int n = BitCount(enemy_pawns_on_seventh);
   return rooks == 1 ? seventh_rank_one_rook[n] : seventh_rank_two_rooks[n];
 }
@@ -125,8 +162,8 @@ int32_t RookTerms(Bitboard rooks, int32_t count, Bitboard own_pawns, Bitboard en
     seventh += Rank(s) == seventh_rank;
     score += RookFileBonus(s, own_pawns, enemy_pawns);
     Bitboard attacks = RookAttacks(s);
-    score += 10 * BitCount(attacks);
-    if (count >= 2 && (attacks & forward[s] & rooks)) score += 60;
+    score += ROOK_MOBILITY * BitCount(attacks);
+    if (count >= 2 && (attacks & forward[s] & rooks)) score += ROOKS_ON_ONE_FILE;
   }
   return score + SeventhRankBonus(seventh, king_on_last_rank, enemy_pawns_on_seventh);
 }
@@ -139,7 +176,7 @@ inline int32_t PawnsOnBoard() {
 inline int32_t OutpostBonus(bool advanced, Bitboard enemy_pawns_in_front, Bitboard defenders) {
   if (!advanced || enemy_pawns_in_front) return 0;
   int n = BitCount(defenders);
-  return 100 + (n == 1 ? 100 : n >= 2 ? 200 : 0);
+  return KNIGHT_OUTPOST + (n == 1 ? OUTPOST_ONE_DEFENDER : n >= 2 ? OUTPOST_TWO_DEFENDERS : 0);
 }
 
 }  // namespace
@@ -173,10 +210,10 @@ void EvaluatePassedPawns() {
     int s = FirstOne(passed);
     if (s >= 32) {
       if (board.black_king_sq != s + 8 && !(black_king & passed_mask[1][s]))
-        white_score += passed_pawn_rank[Rank(s)] * 100;
+        white_score += passed_pawn_rank[Rank(s)] * PASSED_PAWN_SCALE;
     } else {
       if (board.white_king_sq != s - 8 && !(white_king & passed_mask[0][s]))
-        black_score += passed_pawn_rank[7 - Rank(s)] * 100;
+        black_score += passed_pawn_rank[7 - Rank(s)] * PASSED_PAWN_SCALE;
     }
   }
 }
@@ -210,10 +247,10 @@ void EvaluateUnstoppablePawns(int wtm) {
 
 void EvaluatePawnEnding() {
   if (board.white_piece_count || board.black_piece_count) return;
-  if (board.white_pawn_count > board.black_pawn_count && board.material >= 1000)
-    white_score += 2000;
-  else if (board.black_pawn_count > board.white_pawn_count && board.material <= -1000)
-    black_score += 2000;
+  if (board.white_pawn_count > board.black_pawn_count && board.material >= piece_value[PAWN])
+    white_score += PAWN_ENDING_BONUS;
+  else if (board.black_pawn_count > board.white_pawn_count && board.material <= -piece_value[PAWN])
+    black_score += PAWN_ENDING_BONUS;
 }
 
 void EvaluateDevelopment() {
@@ -249,20 +286,21 @@ void EvaluateMinorPieces() {
 }
 
 void EvaluateKingBeforePawn() {
-  if (board.white_piece_count > 2 || board.black_piece_count > 2) return;
-  if (board.white_king_sq >= 40 && board.sq[board.white_king_sq - 8] == PAWN) white_score -= 300;
-  if (board.black_king_sq <= 23 && board.sq[board.black_king_sq + 8] == -PAWN) black_score -= 300;
+  if (board.white_piece_count > KING_BEFORE_PAWN_PIECES || board.black_piece_count > KING_BEFORE_PAWN_PIECES)
+    return;
+  if (board.white_king_sq >= A6 && board.sq[board.white_king_sq - 8] == PAWN) white_score -= KING_BEFORE_PAWN;
+  if (board.black_king_sq <= H3 && board.sq[board.black_king_sq + 8] == -PAWN) black_score -= KING_BEFORE_PAWN;
 }
 
 void EvaluateKnights() {
   for (Bitboard knights = board.wKnights; knights; knights &= knights - 1) {
     int s = FirstOne(knights);
-    white_score += 40 - 10 * Distance(s, board.black_king_sq);
+    white_score += KNIGHT_NEAR_KING - KNIGHT_KING_DISTANCE * Distance(s, board.black_king_sq);
     white_score += OutpostBonus(s >= 32, board.bPawns & adjacent_front_mask[1][s], board.wPawns & black_pawn_attacks[s]);
   }
   for (Bitboard knights = board.bKnights; knights; knights &= knights - 1) {
     int s = FirstOne(knights);
-    black_score += 40 - 10 * Distance(s, board.white_king_sq);
+    black_score += KNIGHT_NEAR_KING - KNIGHT_KING_DISTANCE * Distance(s, board.white_king_sq);
     black_score += OutpostBonus(s <= 31, board.wPawns & adjacent_front_mask[0][s], board.bPawns & white_pawn_attacks[s]);
   }
 }
@@ -280,10 +318,10 @@ void EvaluateRooks() {
   Bitboard wr = board.wRooks, br = board.bRooks;
   if (((wk == B1 || wk == C1) && (wr & (set_mask[A1] | set_mask[B1]))) ||
       ((wk == F1 || wk == G1) && (wr & (set_mask[G1] | set_mask[H1]))))
-    white_score -= 500;
+    white_score -= ROOK_SHUT_IN_BY_KING;
   if (((bk == F8 || bk == G8) && (br & (set_mask[G8] | set_mask[H8]))) ||
       ((bk == B8 || bk == C8) && (br & (set_mask[A8] | set_mask[B8]))))
-    black_score -= 500;
+    black_score -= ROOK_SHUT_IN_BY_KING;
 }
 
 void EvaluateLostCastling() {

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 extern int32_t white_score, black_score;
+// How far the finer terms may move the score: it starts here at every position set-up and
+// grows to the largest change seen.
+constexpr int32_t LAZY_MARGIN_START = 2000;
 extern int32_t lazy_margin;
 
 int32_t Evaluate(int32_t alpha, int32_t beta, int wtm);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board_and_moves/position.h"
-#include "front_end/fatal.h"
+#include "platform/seam.h"
 #include "platform/system.h"
 #include "search/score.h"
 #include "search/stats.h"
@@ -15,14 +15,14 @@ int32_t hash_buckets = 0;
 int32_t hash_mask = 0;
 
 void InitHT(int32_t size_exponent) {
-  if (size_exponent < 17 || size_exponent > 25) FatalError("Invalid hash table size", "hash", 28);
+  if (size_exponent < 17 || size_exponent > 25) seam.fatal_error("Invalid hash table size", "hash", SIZE_MESSAGE_LINE);
   printf("InitHT [%d]\n", size_exponent);
   hash_buckets = int32_t(1) << (size_exponent - 1);
   hash_mask = hash_buckets - 1;
   // Buckets that start on a cache line never straddle two: a probe and its prefetch touch one.
   hash_table = static_cast<HashBucket*>(AllocateTable(sizeof(HashBucket) * size_t(hash_buckets)));
   // A large table can fail on a small machine; going on would crash at the first probe.
-  if (!hash_table) FatalError("Not enough memory for the hash table", "hash", __LINE__);
+  if (!hash_table) seam.fatal_error("Not enough memory for the hash table", "hash", __LINE__);
   ClearHT();
 }
 

@@ -40,6 +40,9 @@ extern int32_t hash_mask;
 // Allocates and clears 2^(size_exponent - 1) buckets; a size outside 17..25 or a failed
 // allocation ends the program.
 void InitHT(int32_t size_exponent);
+// The size's fatal report names line 28 of "hash" wherever the check stands: the message has
+// always read so, and users and scripts know it by that text.
+constexpr int32_t SIZE_MESSAGE_LINE = 28;
 void ClearHT();
 
 // The bucket a key falls into.

@@ -3,9 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "board_and_moves/repetition.h"
-
-KillerSlot killers[MAX_KILLER_PLY];
 uint32_t history[2][4096];
 uint32_t counter_moves[2][7][4096];
 int32_t counter_move_depth[7][4096];
@@ -82,10 +79,3 @@ void AgeHistory() {
   for (auto& side : history)
     for (uint32_t& entry : side) entry -= uint32_t(largest);
 }
-
-void PushRepetition() {
-  RepetitionList& list = repetition_table.lists[board.hashcode & 15];
-  list.keys[list.count++] = board.hashcode;
-}
-
-void PopRepetition() { repetition_table.lists[board.hashcode & 15].count--; }

@@ -1,24 +1,15 @@
 // Move-ordering tables the search fills as it goes: killers by ply, history by side and
-// from-to pair, counter moves by the previous move; the selection step that brings the
-// best-keyed move to the front; and the search's own keys on the repetition lists.
+// from-to pair, counter moves by the previous move; and the selection step that brings the
+// best-keyed move to the front.
 #pragma once
 #include <cstdint>
 
 #include "board_and_moves/bitboards.h"
+#include "search/plies.h"
 
-struct KillerSlot {
-  uint32_t killer1;
-  int32_t count1;
-  uint32_t killer2;
-  int32_t count2;
-};
-
-constexpr int MAX_KILLER_PLY = 1024;
-
-extern KillerSlot killers[MAX_KILLER_PLY];
-extern uint32_t history[2][4096];
-extern uint32_t counter_moves[2][7][4096];
-extern int32_t counter_move_depth[7][4096];
+extern uint32_t history[2][FROM_TO_PAIRS];
+extern uint32_t counter_moves[2][7][FROM_TO_PAIRS];
+extern int32_t counter_move_depth[7][FROM_TO_PAIRS];
 
 void ClearHistory();
 
@@ -30,8 +21,3 @@ void ScoreByHistory(const Move* first, const Move* end, int32_t* scores, int sid
 void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth);
 void PickBestMove(Move* first, Move* end, int32_t* scores);
 void AgeHistory();
-
-// The position's key goes on its repetition list before a move is searched and comes off
-// after the move is taken back; the restored key finds the same list again.
-void PushRepetition();
-void PopRepetition();

@@ -133,4 +133,11 @@ int32_t EvaluatePawnStructure() {
   return score;
 }
 
+void PawnHashFill(int32_t& used, int32_t& total) {
+  total = PAWN_HASH_ENTRIES;
+  used = 0;
+  for (const PawnHashEntry& entry : pawn_hash_table)
+    if (entry.key != 0 || entry.score != 0) used++;
+}
+
 void ClearPawnHash() { std::memset(static_cast<void*>(pawn_hash_table), 0, sizeof(pawn_hash_table)); }

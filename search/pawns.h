@@ -47,3 +47,6 @@ extern int32_t white_pawn_files, black_pawn_files;
 int32_t EvaluatePawnStructure();
 void EvaluatePawnShelter();
 void ClearPawnHash();
+
+// The entries in use (a non-zero key or score) and the table's size.
+void PawnHashFill(int32_t& used, int32_t& total);

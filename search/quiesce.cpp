@@ -4,11 +4,13 @@
 #include "board_and_moves/evasions.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/movegen.h"
+#include "board_and_moves/repetition.h"
 #include "search/clock.h"
 #include "search/evaluate.h"
 #include "search/exchange.h"
 #include "search/pawns.h"
-#include "search/search.h"
+#include "search/plies.h"
+#include "search/score.h"
 #include "search/stats.h"
 
 namespace {
@@ -19,10 +21,10 @@ constexpr int32_t CAPTURE_MARGIN = 800;
 int32_t QuiesceEvasions(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
   SavePlyState(ply);
   pv_length[ply] = 0;
-  int start = last_move_index[ply - 1] + 1;
+  int start = ListStart(ply);
   Move* first = &move_list[start];
   Move* end = GenerateEvasions(board, first, wtm);
-  last_move_index[ply] = int32_t(end - move_list);
+  MarkPastList(ply, end);
   if (end == first) return -SCORE_MATE + 10 * ply;
   int32_t best = -SCORE_INFINITE;
   for (Move* m = first; m < end; m++) {
@@ -98,11 +100,11 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
   }
   pv_length[ply] = 0;
   SavePlyState(ply);
-  int start = last_move_index[ply - 1] + 1;
+  int start = ListStart(ply);
   Move* list = &move_list[start];
   int32_t* keys = &move_scores[start];
   Move* end = GenerateCaptures(board, list, wtm);
-  last_move_index[ply] = int32_t(end - move_list);
+  MarkPastList(ply, end);
   int count = KeepCaptures(list, keys, end, eval, alpha, wtm);
   if (count < 0) return beta;
 

@@ -1,13 +1,37 @@
-// The analysis report file of the EPD runner, as far as the root search writes into it: the
-// runner opens the file and sets the name; the search writes only while the name is set.
-// The writers below test that themselves, so the root search calls them unconditionally.
+// The analysis report file of the EPD runner and every line that goes into it: the runner's
+// account of each position and its results block, and the root search's lines. Nothing else
+// writes into the report. Each writer looks for itself whether a report is open and in which
+// form, so the runner and the root search call them unconditionally.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "board_and_moves/position.h"
 
 extern FILE* analysis_out;
 extern const char* analysis_out_name;  // null while no report is open
+
+// Creates the report and, in the readable form, writes its description line. False when the
+// file cannot be created ("Cannot open output file " and the name on standard output).
+bool OpenReport(const char* name, const char* description);
+// Closes the report; false when not all of it reached the disk (said on standard output).
+bool CloseReport();
+// Closes a file of the analysis run; false when not all of it reached the disk.
+bool CloseWritten(FILE* file);
+
+// part x 100 / total, or 0 when total is below 1.
+float Percent(int32_t total, int32_t part);
+
+// The runner's lines, readable report only: the position about to be searched (its EPD line
+// with the line end it has), whether its expected move was found, and after its search how
+// full the pawn hash is.
+void ReportPosition(const char* epd_line);
+void ReportBestMove(bool found);
+void ReportPawnHashFill();
+
+// The results block after the last position, readable report only: the run's node totals,
+// then the counters of search_stats.
+void ReportResults(int32_t total_nodes, int32_t total_qnodes);
 
 // Start of a search, readable report only: the position's EPD text and its diagram.
 void ReportSearchStart(Position& pos);
@@ -23,6 +47,6 @@ void ReportIteration(int32_t depth, int32_t score, int32_t seconds, int32_t node
 void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
                      int32_t score, const Move* pv, int32_t pv_length);
 
-// The moves of a line with check and mate marks, made one by one on the board at ply 0 for
+// The moves of a line with check and mate marks, made one by one on the position at ply 0 for
 // alternating sides from `side`, up to the first move that is not valid there.
-void WritePvSan(const Move* moves, int32_t count, int side);
+void WritePvSan(Position& pos, const Move* moves, int32_t count, int side);

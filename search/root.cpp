@@ -7,11 +7,15 @@
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
+#include "board_and_moves/psqtables.h"
+#include "board_and_moves/repetition.h"
+#include "platform/seam.h"
 #include "search/clock.h"
+#include "search/evaluate.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/pawns.h"
 #include "search/playstate.h"
-#include "search/psqtables.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/stats.h"
@@ -24,8 +28,6 @@ int32_t iteration_depth = 0;
 int32_t iteration_score = 0;
 Move best_root_move = 0;
 Move expected_move = 0;
-
-Move (*book_probe)(int side) = nullptr;
 
 namespace {
 constexpr int32_t ASPIRATION_WINDOW = 250;
@@ -62,31 +64,31 @@ void MoveToFront(int i) {
   root_moves[0] = entry;
 }
 
-void StartSearch() {
+void StartSearch(Position& pos) {
   std::memset(counter_moves, 0, sizeof(counter_moves));
   std::memset(counter_move_depth, 0, sizeof(counter_move_depth));
-  printf("epd diagram : %s\n", PrintEPD(board));
+  printf("epd diagram : %s\n", PrintEPD(pos));
 }
 
-void PrepareTables() {
-  InitPieceSquareTables();
-  board.psq_score = ComputePsqScore();
+void PrepareTables(Position& pos) {
+  InitPieceSquareTables(pos);
+  pos.psq_score = ComputePsqScore(pos);
   std::memset(killers, 0, sizeof(killers));
   search_stats.nodes = 0;
   search_stats.qnodes = 0;
-  ReportSearchStart(board);
+  ReportSearchStart(pos);
 }
 
 // A set-up position may leave the side not to move in check. Taking that king is no move to
 // search: below it the captured king still stands on its board beside its captor, and the
 // search would read that board as if it were a position.
-void ListRootMoves(int side) {
-  Move* end = GenerateLegalMoves(board, move_list, side);
+void ListRootMoves(Position& pos, int side) {
+  Move* end = GenerateLegalMoves(pos, move_list, side);
   std::memset(root_moves, 0, sizeof(root_moves));
   root_move_count = 0;
   for (Move* m = move_list; m < end && root_move_count < MAX_ROOT_MOVES; m++)
     if (MoveCaptured(*m) != KING) root_moves[root_move_count++].move = *m;
-  SavePlyState(0);
+  StorePlyState(search_stack[0], pos);
 }
 
 uint32_t NodesSpent() { return uint32_t(search_stats.nodes) + uint32_t(search_stats.qnodes); }
@@ -128,11 +130,11 @@ void StoreRootResult(int32_t alpha, int32_t beta, int32_t depth, Move best) {
 
 // One iteration over every root move; it ends early where the budget runs out, the move then
 // being searched left unrecorded.
-void RunIteration(int side) {
+void RunIteration(Position& pos, int side) {
   int32_t d = iteration_depth * 100;
   int32_t alpha = -SCORE_INFINITE, beta = SCORE_INFINITE;
   SortRootMoves();
-  SavePlyState(0);
+  StorePlyState(search_stack[0], pos);
   pv_length[0] = 0;
   CountNode(search_stats.nodes);
   if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return;
@@ -146,12 +148,12 @@ void RunIteration(int side) {
   for (int i = 0; i < root_move_count; i++) {
     Move m = root_moves[i].move;
     PushRepetition();
-    MakeBoardMove(board, m, 0, side);
+    MakeBoardMove(pos, m, 0, side);
     uint32_t noted = NodesSpent();
     current_move[0] = m;
     int32_t s = SearchRootMove(alpha, beta, d, side, need_best);
     int32_t spent = int32_t(NodesSpent() - noted);
-    UnmakeBoardMove(board, m, 0, side);
+    UnmakeBoardMove(pos, m, 0, side);
     PopRepetition();
     if (time_budget < 1) return;
     RootMove& entry = root_moves[i];
@@ -164,7 +166,7 @@ void RunIteration(int side) {
     if (!need_best) continue;
     MoveToFront(i);
     need_best = 0;
-    history[side][m & 4095] += uint32_t(d) * uint32_t(d);
+    history[side][MoveFromTo(m)] += uint32_t(d) * uint32_t(d);
     alpha = s;
     beta = s + 1;
     best = m;
@@ -173,14 +175,21 @@ void RunIteration(int side) {
   StoreRootResult(alpha, beta, d, best);
 }
 
-void FinishSearch(int side) {
+void FinishSearch(Position& pos, int side) {
   int32_t elapsed = ClockCs() - search_start_time;
-  ReportSearchEnd(board, side, elapsed, iteration_depth, search_stats.nodes, expected_move, iteration_score,
+  ReportSearchEnd(pos, side, elapsed, iteration_depth, search_stats.nodes, expected_move, iteration_score,
                   root_moves[0].pv, root_moves[0].pv_length);
   printf("Time to analyse position : %g seconds\n", double(float(elapsed) / 100.0f));
   if (best_root_move == 0) printf("Problem : zero time !\n");
 }
 }  // namespace
+
+void ClearSearchTables() {
+  lazy_margin = LAZY_MARGIN_START;
+  ClearHT();
+  ClearPawnHash();
+  ClearHistory();
+}
 
 void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes) {
   printf("%d %d %d %d", depth, score / 10, index, nodes);
@@ -193,21 +202,21 @@ void PrintThinkingLine() {
   printf("\n");
 }
 
-Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
-  if (BitCount(board.all) == 2) return 0;
-  StartSearch();
+Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) {
+  if (BitCount(position.all) == 2) return 0;
+  StartSearch(position);
   expected_move = expected;
-  if (book_enabled && book_probe) {
-    Move book_move = book_probe(side);
+  if (book_enabled) {
+    Move book_move = seam.probe_book(side);
     if (book_move) return book_move;
   }
-  PrepareTables();
+  PrepareTables(position);
   best_root_move = 0;
   int32_t now = ClockCs();
   if (time_budget < 51) time_budget = budget_floor;
   search_start_time = now;
   last_poll_time = now;
-  ListRootMoves(side);
+  ListRootMoves(position, side);
   if (root_move_count == 0) return 0;
   if (root_move_count == 1 && !analyze_mode) return root_moves[0].move;
   if (depth_limit > 2) {
@@ -217,7 +226,7 @@ Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
   if (time_limit) time_budget = time_limit;
 
   for (iteration_depth = 2; max_depth > 2 && time_budget > 0 && iteration_depth < max_depth; iteration_depth++) {
-    RunIteration(side);
+    RunIteration(position, side);
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;
     PrintThinkingLine();
@@ -225,6 +234,6 @@ Move RootSearch(Position&, int side, int32_t max_depth, Move expected) {
                     root_moves[0].pv, root_moves[0].pv_length);
     if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;
   }
-  FinishSearch(side);
+  FinishSearch(position, side);
   return best_root_move;
 }

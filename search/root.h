@@ -27,9 +27,9 @@ extern int32_t iteration_score;
 extern Move best_root_move;
 extern Move expected_move;
 
-// The opening book's answer for the side to move, 0 for none. The book code sets the hook;
-// while it is unset the search asks no book.
-extern Move (*book_probe)(int side);
+// What the search forgets when a position is set up: both hash tables, the history and the
+// lazy margin of the evaluation. The set-up calls it through the seam.
+void ClearSearchTables();
 
 // "depth score/10 index nodes" with no line end: the fragments of one iteration run together
 // in front of its thinking line.
@@ -38,5 +38,6 @@ void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes);
 void PrintThinkingLine();
 
 // Iterations of 2, 3, ... plies while the iteration is below max_depth. Returns the move to
-// play, or 0 when there is none or no iteration could run.
+// play, or 0 when there is none or no iteration could run. The position is `board`: the root
+// works on the one it is handed, and the nodes below it read `board` directly.
 Move RootSearch(Position& position, int side, int32_t max_depth, Move expected);

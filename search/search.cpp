@@ -4,7 +4,7 @@
 #include "board_and_moves/evasions.h"
 #include "board_and_moves/keys.h"
 #include "board_and_moves/movegen.h"
-#include "board_and_moves/notation.h"
+#include "board_and_moves/repetition.h"
 #include "search/clock.h"
 #include "search/exchange.h"
 #include "search/hash.h"
@@ -13,17 +13,6 @@
 #include "search/quiesce.h"
 #include "search/stats.h"
 #include "search/tablebases.h"
-
-Move pv[SEARCH_PLIES][SEARCH_PLIES];
-int32_t pv_length[SEARCH_PLIES];
-Move current_move[SEARCH_PLIES];
-Move move_list[MOVE_STACK_SIZE];
-int32_t move_scores[MOVE_STACK_SIZE];
-int32_t last_move_index[SEARCH_PLIES];
-
-void PrintSearchPath(int ply) {
-  for (int i = 0; i <= ply && i < SEARCH_PLIES; i++) PrintMove(current_move[i]);
-}
 
 namespace {
 constexpr int32_t capture_order_scale = 1000;
@@ -119,7 +108,7 @@ struct Tried {
 int32_t SearchEvasions(Node& n, int start, const Tried& tried, Move prev) {
   Move* first = &move_list[start];
   Move* end = GenerateEvasions(board, first, n.wtm);
-  last_move_index[n.ply] = int32_t(end - move_list);
+  MarkPastList(n.ply, end);
   if (end == first) return -SCORE_MATE + 10 * n.ply;
   if (end - first == 1) n.depth += 25;
   Move k1 = GetKiller1(n.ply), k2 = GetKiller2(n.ply);
@@ -200,8 +189,8 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   CountNode(search_stats.nodes);
   if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return 0;
 
-  int start = last_move_index[ply - 1] + 1;
-  last_move_index[ply] = start;
+  int start = ListStart(ply);
+  MarkPastList(ply, &move_list[start]);  // nothing listed yet
   Tried tried = {0, 0, 0};
   int32_t hash_score;
   if (ProbeHash(alpha, beta, depth, ply, &tried.hash, &hash_score)) return hash_score;
@@ -253,7 +242,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   int32_t* scores = &move_scores[start];
   Move* captures_end = GenerateCaptures(board, first, wtm);
   int capture_count = int(captures_end - first);
-  last_move_index[ply] = start + capture_count - 1;
+  MarkLastMove(ply, captures_end);
   OrderCaptures(first, scores, capture_count, wtm);
   for (int i = 0; i < capture_count && scores[i] > 0; i++) {
     if (i + 1 < capture_count && scores[i + 1] > 0) PrefetchChild(n, first[i + 1]);
@@ -273,7 +262,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   if (TryIfValid(n, k2, result)) return result;
 
   Move* end = GenerateNonCaptures(board, captures_end, wtm);
-  last_move_index[ply] = int32_t(end - move_list) - 1;
+  MarkLastMove(ply, end);
   ScoreByHistory(captures_end, end, scores + capture_count, wtm);
   if (first < end) PickBestMove(first, end, scores);
   for (Move* m = first; m < end; m++) {

@@ -21,5 +21,10 @@ struct SearchStats {
 
 extern SearchStats search_stats;
 
+// The counters, and the totals the EPD runner adds up from them, wrap rather than overflow in a
+// very long analysis.
+inline void CountNode(int32_t& counter) { counter = int32_t(uint32_t(counter) + 1); }
+inline int32_t AddWrapping(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
 void ClearSearchStats(SearchStats& stats);
 void InitSearchStatsGlobal();

@@ -50,7 +50,6 @@ int32_t FindSecondPieceSquare(const PieceCodeArray& board, uint32_t code) { retu
 int32_t FindThirdPieceSquare(const PieceCodeArray& board, uint32_t code) { return FindNthSquare(board, code, 2); }
 
 void InitTablebases(const char* directories) {
-  tb_square_finders = {FindKingSquare, {FindFirstPieceSquare, FindSecondPieceSquare, FindThirdPieceSquare}};
   egtb_men = 0;
   const int32_t men = TbInitialize(directories);
   printf("Initialized tablebases : %d\n", men);

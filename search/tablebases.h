@@ -1,6 +1,6 @@
 // The endgame tablebases as the search sees them: the start-up that opens the tables, the probe
 // of the position on `board`, and the square finders that the access layer's index functions
-// call back. Without tables every probe ends at once, off the search's way.
+// call back through the seam. Without tables every probe ends at once, off the search's way.
 #pragma once
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 #include "search/clock.h"
+#include "tests/seam_entry.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ struct HookGuard {
   HookGuard() {
     polls = 0;
     budget_set_by_poll = 0;
-    input_poll_hook = CountingPoll;
   }
-  ~HookGuard() { input_poll_hook = nullptr; }
+  SeamEntry<void (*)()> poll{seam.poll_input, CountingPoll};
 };
 
 TEST(Clock, CheckIsDueOnTheCountLeaving2047) {
@@ -87,7 +87,7 @@ TEST(Clock, StopsOnSpentBudgetOrStopSignal) {
 }
 
 TEST(Clock, WithoutAnInputPollOnlyTheBudgetCounts) {
-  input_poll_hook = nullptr;
+  SeamEntry<void (*)()> poll(seam.poll_input, [] {});
   time_budget = 500;
   last_poll_time = ClockCs();
   EXPECT_FALSE(PollSearchClock());

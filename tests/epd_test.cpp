@@ -16,6 +16,7 @@
 #include "board_and_moves/setup.h"
 #include "front_end/epd.h"
 #include "search/pawns.h"
+#include "search/report.h"
 #include "tests/run_binary.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "front_end/flags.h"
 #include "front_end/input.h"
 #include "platform/console.h"
+#include "platform/seam.h"
 #include "search/clock.h"
 
 namespace {
@@ -106,9 +107,12 @@ class Input : public ::testing::Test {
     searching = pondering = analyze_mode = force_mode = 0;
     time_budget = 1000;
     status_lines = 0;
-    search_status_printer = CountStatusLine;
+    installed_status_printer = seam.print_search_status;
+    seam.print_search_status = CountStatusLine;
   }
-  void TearDown() override { search_status_printer = nullptr; }
+  void TearDown() override { seam.print_search_status = installed_status_printer; }
+
+  void (*installed_status_printer)() = nullptr;
 
   static void CountStatusLine() { ++status_lines; }
 

@@ -1,7 +1,7 @@
 #include "tests/invariants.h"
 
 #include "board_and_moves/keys.h"
-#include "search/psqtables.h"
+#include "board_and_moves/psqtables.h"
 
 namespace {
 void Expect(std::string& problems, bool ok, const char* what) {
@@ -60,11 +60,8 @@ std::string CheckInvariants(const Position& given, int side) {
   Expect(problems, counts_ok, "piece_count");
   Expect(problems, pos.material == material, "material");
   Expect(problems, pos.psq_score == psq, "psq_score");
-  // The keys are computed from `board`, so look at a copy there and put the original back.
-  Position saved = board;
-  board = pos;
-  uint64_t white_key = ComputeHashcode(1), black_key = ComputeHashcode(0), pawn_key = ComputePawnHashcode();
-  board = saved;
+  uint64_t white_key = ComputeHashcode(pos, 1), black_key = ComputeHashcode(pos, 0),
+           pawn_key = ComputePawnHashcode(pos);
   bool key_ok = side < 0 ? pos.hashcode == white_key || pos.hashcode == black_key
                         : pos.hashcode == (side ? white_key : black_key);
   Expect(problems, key_ok, "hashcode");

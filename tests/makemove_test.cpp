@@ -5,6 +5,7 @@
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/setup.h"
 #include "tests/invariants.h"
+#include "tests/seam_entry.h"
 
 namespace {
 
@@ -114,8 +115,6 @@ TEST(MakeMove, TakingAKingIsReportedAndTakenBackExactly) {
     const char* differs;  // from a position set up from scratch
   };
   const std::vector<KingCase> cases = {
-      {"4k3/8/8/8/8/8/8/4RK2 w - -", 1, EncodeMove(E1, E8, ROOK, KING), nullptr, "Captured king !\n\n",
-       "black_king_sq\nmaterial\n"},
       {"4k3/8/8/8/8/8/8/4RK2 w - -", 1, EncodeMove(E1, E8, ROOK, KING), PrintPath,
        "Captured king !\npath to 5\n", "black_king_sq\nmaterial\n"},
       {"4k3/8/8/8/8/8/8/2K1r3 b - -", 0, EncodeMove(E1, C1, ROOK, KING), PrintPath, "Captured king !\n",
@@ -125,7 +124,7 @@ TEST(MakeMove, TakingAKingIsReportedAndTakenBackExactly) {
     SetBoard(board, c.fen);
     Position before;
     std::memcpy(&before, &board, sizeof(Position));
-    print_captured_king_path = c.printer;
+    SeamEntry printer(seam.print_search_path, c.printer);
     SavePlyState(5);
     ::testing::internal::CaptureStdout();
     MakeBoardMove(board, c.move, 5, c.side);
@@ -134,7 +133,6 @@ TEST(MakeMove, TakingAKingIsReportedAndTakenBackExactly) {
     UnmakeBoardMove(board, c.move, 5, c.side);
     EXPECT_EQ(std::memcmp(&before, &board, sizeof(Position)), 0) << c.fen;
   }
-  print_captured_king_path = nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "board_and_moves/evasions.h"
 #include "board_and_moves/movegen.h"
+#include "board_and_moves/notation.h"
 
 // One move code in one position, for tables of cases.
 struct PositionMove {
@@ -15,12 +16,8 @@ struct PositionMove {
 };
 
 inline std::string MoveText(Move m) {
-  std::string text;
-  for (int s : {MoveFrom(m), MoveTo(m)}) {
-    text += char('a' + File(s));
-    text += char('1' + Rank(s));
-  }
-  if (MovePromotion(m)) text += " pnbrqk"[MovePromotion(m)];
+  char text[8];
+  MoveToCoordinates(m, text);
   return text;
 }
 

@@ -270,4 +270,21 @@ TEST(TestMove, ReadsBackEveryLegalMoveOfRandomGames) {
   EXPECT_GT(checked, 10000);
 }
 
+TEST(MoveToCoordinates, WritesSquaresAndThePromotionLetter) {
+  const std::vector<std::pair<Move, const char*>> rows = {
+      {EncodeMove(E2, E4, PAWN), "e2e4"},
+      {EncodeMove(E1, G1, KING), "e1g1"},
+      {EncodeMove(E8, C8, KING), "e8c8"},
+      {EncodeMove(H7, G8, PAWN, ROOK, KNIGHT), "h7g8n"},
+      {EncodeMove(A7, A8, PAWN, NONE, QUEEN), "a7a8q"},
+      {EncodeMove(B2, B1, PAWN, NONE, ROOK), "b2b1r"},
+      {EncodeMove(C2, D1, PAWN, QUEEN, BISHOP), "c2d1b"},
+  };
+  for (const auto& [move, text] : rows) {
+    char out[8];
+    MoveToCoordinates(move, out);
+    EXPECT_STREQ(out, text);
+  }
+}
+
 }  // namespace

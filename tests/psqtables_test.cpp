@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "board_and_moves/game.h"
+#include "board_and_moves/psqtables.h"
 #include "board_and_moves/setup.h"
-#include "search/psqtables.h"
 
 namespace {
 TEST(PieceSquareTables, PawnsKnightsRooks) {
@@ -41,7 +41,7 @@ TEST(PieceSquareTables, OpeningTerms) {
   EXPECT_EQ(black_castle_penalty, -300);
   EXPECT_NE(white_development, 0);
   game_record.count = 30;
-  InitPieceSquareTables();
+  InitPieceSquareTables(board);
   EXPECT_EQ(black_castle_penalty, 0);
   EXPECT_EQ(white_development, 0);
   EXPECT_EQ(black_development, 0);

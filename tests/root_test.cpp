@@ -17,6 +17,7 @@
 #include "search/stats.h"
 #include "tests/invariants.h"
 #include "tests/search_setup.h"
+#include "tests/seam_entry.h"
 
 namespace {
 
@@ -264,11 +265,13 @@ TEST(RootSearch, BudgetStopsTheSearchSoonAfter) {
 TEST(RootSearch, ACommandThatStopsTheSearchKeepsTheBestMoveSoFar) {
   PrepareSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9");
   polls_before_stop = 40;
-  input_poll_hook = StopAfterSomePolls;
-  CaptureStdout();
-  Move m = RootSearch(board, board.wtm, 60, 0);
-  GetCapturedStdout();
-  input_poll_hook = nullptr;
+  Move m;
+  {
+    SeamEntry poll(seam.poll_input, StopAfterSomePolls);
+    CaptureStdout();
+    m = RootSearch(board, board.wtm, 60, 0);
+    GetCapturedStdout();
+  }
   EXPECT_EQ(time_budget, -1);
   EXPECT_NE(m, 0u);
   EXPECT_EQ(m, root_moves[0].move);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board_and_moves/attacks.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/position.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
@@ -24,7 +25,6 @@ void PrepareSearch(const char* fen) {
   time_limit = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
   epd_mode = 0;
-  input_poll_hook = nullptr;
   time_budget = 1000000;
   last_poll_time = ClockCs();
   search_stats.nodes = 0;
@@ -37,8 +37,8 @@ void PrepareSearch(const char* fen) {
 Move LegalMove(const char* text) {
   Move list[256];
   Move* end = GenerateLegalMoves(board, list, board.wtm);
-  int from = (text[1] - '1') * 8 + (text[0] - 'a');
-  int to = (text[3] - '1') * 8 + (text[2] - 'a');
+  int from = SquareOf(text[0], text[1]);
+  int to = SquareOf(text[2], text[3]);
   const char* letters = " pnbrqk";
   int promotion = text[4] ? int(strchr(letters, text[4]) - letters) : 0;
   for (Move* m = list; m < end; m++)

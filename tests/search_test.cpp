@@ -6,6 +6,7 @@
 
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/position.h"
+#include "board_and_moves/repetition.h"
 #include "search/clock.h"
 #include "search/evaluate.h"
 #include "search/quiesce.h"

@@ -15,6 +15,7 @@
 
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/setup.h"
+#include "front_end/seam.h"
 #include "front_end/startup.h"
 #include "search/clock.h"
 #include "search/search.h"
@@ -102,7 +103,7 @@ std::string MissingInOrder(const std::vector<std::string>& lines, size_t from, c
 // Taking a king happens only below a set-up that leaves one to take; the start-up's seams then
 // name the line that led there.
 TEST(Startup, TheCapturedKingReportNamesTheLineSearched) {
-  InstallHooks();
+  InstallSeam(SearchInput::NONE);
   SetBoard(board, "4k3/8/8/8/8/8/8/4RK2 w - -");
   current_move[0] = EncodeMove(F1, G1, KING);
   current_move[1] = EncodeMove(E8, D8, KING);
@@ -111,8 +112,6 @@ TEST(Startup, TheCapturedKingReportNamesTheLineSearched) {
   MakeBoardMove(board, EncodeMove(E1, E8, ROOK, KING), 1, WHITE);
   std::string printed = testing::internal::GetCapturedStdout();
   UnmakeBoardMove(board, EncodeMove(E1, E8, ROOK, KING), 1, WHITE);
-  input_poll_hook = nullptr;
-  print_captured_king_path = nullptr;
   EXPECT_EQ(printed, "Captured king !\nKg1 Kd8 \n");
 }
 

@@ -1,6 +1,6 @@
 // The command helpers on their own: the clock share of an engine move, the "level" and "time"
-// settings, numbers in command lines, the table size of "hash", coordinate notation, the draw
-// answer and the status line.
+// settings, numbers in command lines, the table size of "hash", the draw answer and the status
+// line.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "front_end/enginemove.h"
 #include "front_end/flags.h"
 #include "front_end/level.h"
+#include "front_end/numbers.h"
 #include "front_end/xboard.h"
 #include "search/clock.h"
 #include "search/hash.h"
@@ -159,23 +160,6 @@ TEST(SetHashSize, TakesTheLargestTableBesideThePawnHash) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("InitHT [" + std::to_string(exponent) + "]"), std::string::npos) << megabytes << ": " << out;
     EXPECT_EQ(hash_buckets, 1 << (exponent - 1)) << megabytes;
-  }
-}
-
-TEST(MoveToCoordinates, WritesSquaresAndThePromotionLetter) {
-  const std::vector<std::pair<Move, const char*>> rows = {
-      {EncodeMove(E2, E4, PAWN), "e2e4"},
-      {EncodeMove(E1, G1, KING), "e1g1"},
-      {EncodeMove(E8, C8, KING), "e8c8"},
-      {EncodeMove(H7, G8, PAWN, ROOK, KNIGHT), "h7g8n"},
-      {EncodeMove(A7, A8, PAWN, NONE, QUEEN), "a7a8q"},
-      {EncodeMove(B2, B1, PAWN, NONE, ROOK), "b2b1r"},
-      {EncodeMove(C2, D1, PAWN, QUEEN, BISHOP), "c2d1b"},
-  };
-  for (const auto& [move, text] : rows) {
-    char out[8];
-    MoveToCoordinates(move, out);
-    EXPECT_STREQ(out, text);
   }
 }
 

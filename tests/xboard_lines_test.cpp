@@ -9,8 +9,8 @@
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/game.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
-#include "front_end/enginemove.h"
 #include "tests/engine_session.h"
 #include "tests/run_binary.h"
 
