@@ -64,9 +64,10 @@ while [ "$i" -le "$runs" ]; do
   i=$((i + 1))
 done
 
-status=0
+status=0 same="the same for every position in both"
 if [ "$(positions "$out/old.search.1")" != "$(positions "$out/new.search.1")" ]; then
   echo "THE SEARCH DIFFERS: positions, moves, scores or node counts are not the same"
+  same="NOT THE SAME"
   diff "$out/old.search.1" "$out/new.search.1" | head -20 || true
   status=1
 fi
@@ -81,7 +82,7 @@ for b in old new; do
 done
 echo
 echo "core $core, $runs runs each, medians"
-printf 'search %-2s nodes %s\n' "$depth" "$(sed -n 's/^nodes \([0-9]*\) .*/\1/p' "$out/new.search.1")"
+printf 'search %-2s nodes %s, %s\n' "$depth" "$(sed -n 's/^nodes \([0-9]*\) .*/\1/p' "$out/new.search.1")" "$same"
 printf '  %-12s %12.0f nps\n' "$short" "$old_search" "working tree" "$new_search"
 printf '  ratio        %12.3f\n' "$(echo "$new_search $old_search" | awk '{print $1 / $2}')"
 printf 'perft %-2s %s\n' "$perft_depth" "$(sed 's/ nps.*//' "$out/new.perft.1")"

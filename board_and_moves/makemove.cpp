@@ -36,8 +36,8 @@ inline void AddToOccupancy(Position& pos, int s) {
 }
 
 // By piece code, all ones for the men of `rooks_queens` and of `bishops_queens`: the slider
-// unions follow a man through masks rather than through a test of his kind, which the
-// processor could not foresee.
+// unions follow a man through these masks rather than through tests of his kind, which the
+// processor cannot foresee.
 constexpr Bitboard rook_or_queen[7] = {0, 0, 0, 0, ~Bitboard(0), ~Bitboard(0), 0};
 constexpr Bitboard bishop_or_queen[7] = {0, 0, 0, ~Bitboard(0), 0, ~Bitboard(0), 0};
 

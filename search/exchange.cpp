@@ -33,8 +33,8 @@ const LineBeyond lines_beyond[19] = {
     {ray_northwest, false}, {ray_north, true}, {ray_northeast, false}};  // 7, 8, 9
 
 // The slider that a man leaving `s` uncovers behind him on the line from `to`, if any. The
-// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`. No
-// branch: which of the answers comes is as hard to foresee as a coin.
+// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`. Worked
+// out without branches, since which of the cases comes cannot be foreseen.
 Bitboard XRay(int to, int s) {
   const int d = directions[to][s];
   const LineBeyond& line = lines_beyond[d + 9];

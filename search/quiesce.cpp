@@ -68,6 +68,7 @@ int KeepCaptures(Move* list, int32_t* keys, Move* end, int32_t eval, int32_t alp
   }
   return kept;
 }
+
 // The first of the highest keys in [first, count).
 int BestKept(const int32_t* keys, int first, int count) {
   int pick = first;
