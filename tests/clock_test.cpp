@@ -17,8 +17,8 @@ void CountingPoll() {
   if (budget_set_by_poll != 0) time_budget = budget_set_by_poll;
 }
 
-struct HookGuard {
-  HookGuard() {
+struct PollGuard {
+  PollGuard() {
     polls = 0;
     budget_set_by_poll = 0;
   }
@@ -49,7 +49,7 @@ TEST(Clock, RunsForwardInCentiseconds) {
 }
 
 TEST(Clock, PollChargesElapsedTimeAndReadsInputOnce) {
-  HookGuard guard;
+  PollGuard guard;
   time_budget = 100000;
   last_poll_time = ClockCs() - 30;
   int32_t expected_max = 100000 - 30;
@@ -75,7 +75,7 @@ TEST(Clock, StopsOnSpentBudgetOrStopSignal) {
       {"budget left", 6000000, 0, 0, false, 1},
   };
   for (const Row& r : rows) {
-    HookGuard guard;
+    PollGuard guard;
     budget_set_by_poll = r.set_by_poll;
     time_budget = r.budget;
     last_poll_time = ClockCs() - r.elapsed;
