@@ -27,12 +27,6 @@ BookIndexEntry DecodeBookIndexEntry(const uint8_t in[BOOK_INDEX_ENTRY_BYTES]) {
   return {int32_t(uint32_t(GetLittleEndian(in, 4))), int32_t(uint32_t(GetLittleEndian(in + 4, 4)))};
 }
 
-bool WriteBookRecord(FILE* file, const BookRecord& record) {
-  uint8_t bytes[BOOK_RECORD_BYTES];
-  EncodeBookRecord(record, bytes);
-  return fwrite(bytes, 1, BOOK_RECORD_BYTES, file) == size_t(BOOK_RECORD_BYTES);
-}
-
 bool ReadBookRecord(FILE* file, BookRecord* record) {
   uint8_t bytes[BOOK_RECORD_BYTES];
   if (fread(bytes, 1, BOOK_RECORD_BYTES, file) != size_t(BOOK_RECORD_BYTES)) return false;

@@ -47,6 +47,5 @@ BookRecord DecodeBookRecord(const uint8_t in[BOOK_RECORD_BYTES]);
 void EncodeBookIndexEntry(const BookIndexEntry& entry, uint8_t out[BOOK_INDEX_ENTRY_BYTES]);
 BookIndexEntry DecodeBookIndexEntry(const uint8_t in[BOOK_INDEX_ENTRY_BYTES]);
 
-// Whole-record file transfers; false when the file did not take or give all the bytes.
-bool WriteBookRecord(FILE* file, const BookRecord& record);
+// Reads one whole record; false when the file did not give all its bytes.
 bool ReadBookRecord(FILE* file, BookRecord* record);

@@ -23,6 +23,10 @@ bool FileModifiedTime(const char* name, int64_t* seconds) {
   return true;
 }
 
+namespace {
+
+// Asks for large pages under the whole large-page blocks inside [start, start + bytes); a
+// system without them keeps the ordinary ones.
 void AdviseLargePages(void* start, size_t bytes) {
 #ifdef MADV_HUGEPAGE
   const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + LARGE_PAGE_BYTES - 1) & ~(LARGE_PAGE_BYTES - 1);
@@ -33,6 +37,8 @@ void AdviseLargePages(void* start, size_t bytes) {
   (void)bytes;
 #endif
 }
+
+}  // namespace
 
 void* AllocateTable(size_t bytes) {
   const size_t alignment = bytes >= LARGE_PAGE_BYTES ? LARGE_PAGE_BYTES : 64;

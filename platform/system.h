@@ -19,10 +19,6 @@ constexpr size_t LARGE_PAGE_BYTES = size_t(1) << 21;
 // a probe seldom waits for the processor to look its address up. Null when there is none.
 void* AllocateTable(size_t bytes);
 
-// Asks for large pages under the whole large-page blocks inside [start, start + bytes); a
-// system without them keeps the ordinary ones.
-void AdviseLargePages(void* start, size_t bytes);
-
 // The same for a table of `bytes` in static storage of LargePageStorage(bytes): returns where in
 // it the table starts, on a large-page boundary, with whole large pages under all of it.
 constexpr size_t LargePageStorage(size_t bytes) {
