@@ -78,20 +78,11 @@ int BestKept(const int32_t* keys, int first, int count) {
 }
 }  // namespace
 
-int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
-  CountNode(search_stats.qnodes);
-  if (IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock()) return 0;
-  if (IsRepetition()) {
-    search_stack[ply].repetition = 1;
-    return 0;
-  }
-  search_stack[ply].repetition = 0;
-  if (ply >= LAST_SEARCH_PLY) {
-    pv_length[ply] = 0;
-    int32_t e = Evaluate(alpha, beta, wtm);
-    return e <= alpha ? alpha : e >= beta ? beta : e;
-  }
-  if (IsAttacked(KingSquare(board, wtm), 1 - wtm)) return QuiesceEvasions(alpha, beta, ply, depth, wtm);
+namespace {
+// A node past its repetition test (and the ply limit): the evasions in check, else the static
+// score and the captures worth trying.
+int32_t QuiesceNode(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm, bool in_check) {
+  if (in_check) return QuiesceEvasions(alpha, beta, ply, depth, wtm);
 
   int32_t eval = Evaluate(alpha, beta, wtm);
   if (eval > alpha) {
@@ -137,4 +128,35 @@ int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
     }
   }
   return alpha;
+}
+
+// Every node is counted, and now and then one checks the clock: true when the time is up.
+inline bool ClockRunsOut() {
+  CountNode(search_stats.qnodes);
+  return IsBudgetCheckDue(search_stats.nodes, search_stats.qnodes) && PollSearchClock();
+}
+
+// On the last ply the static score is all there is.
+inline int32_t LastPlyScore(int32_t alpha, int32_t beta, int ply, int wtm) {
+  pv_length[ply] = 0;
+  int32_t e = Evaluate(alpha, beta, wtm);
+  return e <= alpha ? alpha : e >= beta ? beta : e;
+}
+}  // namespace
+
+int32_t Quiesce(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm) {
+  if (ClockRunsOut()) return 0;
+  if (IsRepetition()) {
+    search_stack[ply].repetition = 1;
+    return 0;
+  }
+  search_stack[ply].repetition = 0;
+  if (ply >= LAST_SEARCH_PLY) return LastPlyScore(alpha, beta, ply, wtm);
+  return QuiesceNode(alpha, beta, ply, depth, wtm, IsAttacked(KingSquare(board, wtm), 1 - wtm));
+}
+
+int32_t QuiesceSearchedNode(int32_t alpha, int32_t beta, int ply, int32_t depth, int wtm, bool in_check) {
+  if (ClockRunsOut()) return 0;
+  if (ply >= LAST_SEARCH_PLY) return LastPlyScore(alpha, beta, ply, wtm);
+  return QuiesceNode(alpha, beta, ply, depth, wtm, in_check);
 }

@@ -176,7 +176,7 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   if (men_but_kings == 0) return 0;
   bool in_check = IsAttacked(KingSquare(board, wtm), 1 - wtm);
   if (in_check) depth += 75;
-  if (depth < 100 || ply >= LAST_SEARCH_PLY) return Quiesce(alpha, beta, ply, depth, wtm);
+  if (depth < 100 || ply >= LAST_SEARCH_PLY) return QuiesceSearchedNode(alpha, beta, ply, depth, wtm, in_check);
   if (men_but_kings + 2 <= 5) {  // five men at most, kings included
     int32_t s;
     if (ProbeEgtb(wtm, &s)) {
