@@ -1,5 +1,6 @@
 #include "search/exchange.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "board_and_moves/tables.h"
@@ -15,33 +16,41 @@ Bitboard AttackersOf(int to) {
          (board.rooks_queens & RookAttacks(to)) | ((board.wKing | board.bKing) & king_attacks[to]);
 }
 
-// The line from `to` through s, by the step d = directions[to][s] from `to` towards s (index
-// d + 9): the ray that continues it beyond s and whether rooks (else bishops) move along it.
-// Squares that share no line with `to` get the empty ray.
-struct LineBeyond {
-  const Bitboard* ray;
-  bool straight;
-};
-const Bitboard no_ray[64] = {};
-const LineBeyond lines_beyond[19] = {
-    {ray_southwest, false}, {ray_south, true}, {ray_southeast, false},  // -9, -8, -7
-    {no_ray, false},        {no_ray, false},   {no_ray, false},         // -6, -5, -4
-    {no_ray, false},        {no_ray, false},   {ray_west, true},        // -3, -2, -1
-    {no_ray, false},                                                    // 0
-    {ray_east, true},       {no_ray, false},   {no_ray, false},         // 1, 2, 3
-    {no_ray, false},        {no_ray, false},   {no_ray, false},         // 4, 5, 6
-    {ray_northwest, false}, {ray_north, true}, {ray_northeast, false}};  // 7, 8, 9
+// By the squares `to` and s: the squares behind s on the line from `to` through s, nearest
+// first along the ray; empty when the two share no line (or are the same square).
+using BeyondTable = std::array<std::array<Bitboard, 64>, 64>;
 
-// The slider that a man leaving `s` uncovers behind him on the line from `to`, if any. The
-// occupancy is left as it is: the first man beyond `s` is the one now looking at `to`. Worked
-// out without branches, since which of the cases comes cannot be foreseen.
+constexpr BeyondTable SquaresBeyond() {
+  BeyondTable beyond{};
+  for (int to = 0; to < 64; to++) {
+    for (int s = 0; s < 64; s++) {
+      const int df = File(s) - File(to), dr = Rank(s) - Rank(to);
+      if (s == to || (df != 0 && dr != 0 && df != dr && df != -dr)) continue;
+      const int step_file = (df > 0) - (df < 0), step_rank = (dr > 0) - (dr < 0);
+      Bitboard squares = 0;
+      for (int f = File(s) + step_file, r = Rank(s) + step_rank; f >= 0 && f < 8 && r >= 0 && r < 8;
+           f += step_file, r += step_rank)
+        squares |= Bitboard(1) << (8 * r + f);
+      beyond[to][s] = squares;
+    }
+  }
+  return beyond;
+}
+
+// Built by the compiler: the x-ray step finds its line in one load.
+constexpr BeyondTable squares_beyond = SquaresBeyond();
+
+// The slider that a man leaving `s` uncovers behind him on the line from `to`, if any: the
+// first man beyond s (lowest square when s lies above `to`, highest when below), who joins when
+// he moves along that line, rook-wise on a rank or file, bishop-wise on a diagonal. The
+// occupancy is left as it is. Worked out without branches, since which of the cases comes
+// cannot be foreseen.
 Bitboard XRay(int to, int s) {
-  const int d = directions[to][s];
-  const LineBeyond& line = lines_beyond[d + 9];
-  const Bitboard beyond = line.ray[s] & board.all;
+  const Bitboard beyond = squares_beyond[to][s] & board.all;
   const Bitboard nearest_up = beyond & (0 - beyond);
   const Bitboard nearest_down = (Bitboard(1) << (63 - __builtin_clzll(beyond | 1))) & beyond;
-  return (d > 0 ? nearest_up : nearest_down) & (line.straight ? board.rooks_queens : board.bishops_queens);
+  const bool straight = Rank(s) == Rank(to) || File(s) == File(to);
+  return (s > to ? nearest_up : nearest_down) & (straight ? board.rooks_queens : board.bishops_queens);
 }
 
 // The least valuable man of `side` among `attackers` (some of which are the side's), pawn
