@@ -48,7 +48,7 @@ void AppendPgnChar(char c) {
 
 // An overflowed text ends in a blank and the tail in place of its last characters.
 void SpliceTail() {
-  if (pgn_tail_count == 0) return;
+  if (pgn_tail_count <= 0) return;
   int32_t at = PGN_TEXT_SIZE - 2 - pgn_tail_count;
   pgn_text[at++] = ' ';
   const int32_t first = pgn_tail_count < PGN_TAIL_SIZE ? 0 : pgn_tail_next;

@@ -1,7 +1,12 @@
 #include "search/ordering.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 uint32_t history[2][FROM_TO_PAIRS];
 uint32_t counter_moves[2][7][FROM_TO_PAIRS];
@@ -49,11 +54,10 @@ void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth) {
   counter_moves[side][piece][from_to] = reply;
 }
 
+namespace {
 // The front move and score stay in registers while the rest of the list is scanned; a later
 // maximum takes the front and leaves the displaced move in its place.
-void PickBestMove(Move* first, Move* end, int32_t* scores) {
-  const ptrdiff_t count = end - first;
-  if (count < 2) return;
+void PickBestMoveScalar(Move* first, ptrdiff_t count, int32_t* scores) {
   Move best = first[0];
   int32_t best_score = scores[0];
   for (ptrdiff_t i = 1; i < count; i++) {
@@ -68,6 +72,82 @@ void PickBestMove(Move* first, Move* end, int32_t* scores) {
   }
   first[0] = best;
   scores[0] = best_score;
+}
+
+#if defined(__x86_64__)
+// 512-bit steps with every lane written: the plain forms of these leave a source undefined,
+// which this compiler then reports as read uninitialised.
+#define WIDE __attribute__((target("avx512f")))
+constexpr __mmask16 ALL_LANES = 0xffff;
+WIDE inline __m512i Max(__m512i a, __m512i b) { return _mm512_mask_max_epi32(a, ALL_LANES, a, b); }
+// Lane i takes lane i - k of `a`; the lanes below k take `fill`.
+template <int k>
+WIDE inline __m512i ShiftUp(__m512i a, __m512i fill) {
+  return _mm512_mask_alignr_epi32(a, ALL_LANES, a, fill, 16 - k);
+}
+WIDE inline __m512i Lane(__m512i a, __m512i index) { return _mm512_mask_permutexvar_epi32(a, ALL_LANES, index, a); }
+
+// The same, sixteen entries at a time. The scan's takeovers happen where a score exceeds every
+// one before it; each entry there receives the one carried up to it, so those entries shift one
+// place along the takeover places, and the last one carried ends at the front.
+WIDE void PickBestMoveWide(Move* first, ptrdiff_t count, int32_t* scores) {
+  const __m512i lowest = _mm512_set1_epi32(INT32_MIN);
+  // lane j takes lane j - 1 of the packed entries, lane 0 the one carried in
+  const __m512i previous = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 16);
+  const __m512i last_lane = _mm512_set1_epi32(15);
+  __m512i highest_before = _mm512_set1_epi32(scores[0]);
+  __m512i carried_move = _mm512_set1_epi32(int32_t(first[0]));
+  __m512i carried_score = highest_before;
+  for (ptrdiff_t base = 0; base < count; base += 16) {
+    const ptrdiff_t left = count - base;
+    const __mmask16 valid = left >= 16 ? __mmask16(0xffff) : __mmask16((1u << left) - 1);
+    const __m512i s = _mm512_mask_loadu_epi32(lowest, valid, scores + base);
+    const __m512i m = _mm512_maskz_loadu_epi32(valid, first + base);
+    // the highest score up to each lane, in steps of 1, 2, 4 and 8 lanes
+    __m512i prefix = Max(s, ShiftUp<1>(s, lowest));
+    prefix = Max(prefix, ShiftUp<2>(prefix, lowest));
+    prefix = Max(prefix, ShiftUp<4>(prefix, lowest));
+    prefix = Max(prefix, ShiftUp<8>(prefix, lowest));
+    const __m512i before = Max(highest_before, ShiftUp<1>(prefix, lowest));
+    const __mmask16 takeovers = _mm512_mask_cmpgt_epi32_mask(valid, s, before);
+    highest_before = Max(highest_before, Lane(prefix, last_lane));
+
+    const __m512i packed_move = _mm512_maskz_compress_epi32(takeovers, m);
+    const __m512i packed_score = _mm512_maskz_compress_epi32(takeovers, s);
+    const __m512i shifted_move = _mm512_permutex2var_epi32(packed_move, previous, carried_move);
+    const __m512i shifted_score = _mm512_permutex2var_epi32(packed_score, previous, carried_score);
+    const int taken = __builtin_popcount(takeovers);
+    const __mmask16 any = __mmask16(0u - unsigned(taken != 0));
+    const __m512i last_taken = _mm512_set1_epi32(taken - 1);
+    carried_move = _mm512_mask_permutexvar_epi32(carried_move, any, last_taken, packed_move);
+    carried_score = _mm512_mask_permutexvar_epi32(carried_score, any, last_taken, packed_score);
+    _mm512_mask_storeu_epi32(first + base, takeovers, _mm512_maskz_expand_epi32(takeovers, shifted_move));
+    _mm512_mask_storeu_epi32(scores + base, takeovers, _mm512_maskz_expand_epi32(takeovers, shifted_score));
+  }
+  first[0] = Move(_mm512_cvtsi512_si32(carried_move));
+  scores[0] = _mm512_cvtsi512_si32(carried_score);
+}
+#undef WIDE
+#endif
+
+using PickFunction = void (*)(Move*, ptrdiff_t, int32_t*);
+
+// Chosen once at start-up: sixteen entries a step where the processor and system have 512-bit
+// vectors (the scan's takeovers, which cannot be foreseen, then cost no mispredicted branches).
+PickFunction ChoosePick() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return PickBestMoveWide;
+#endif
+  return PickBestMoveScalar;
+}
+
+const PickFunction pick_from_list = ChoosePick();
+}  // namespace
+
+void PickBestMove(Move* first, Move* end, int32_t* scores) {
+  const ptrdiff_t count = end - first;
+  if (count >= 2) pick_from_list(first, count, scores);
 }
 
 void AgeHistory() {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "board_and_moves/repetition.h"
@@ -140,6 +145,40 @@ TEST(PickBest, MovesScoresWithTheirMoves) {
   EXPECT_EQ(scores[0], 8);
   EXPECT_EQ(moves[1], A);
   EXPECT_EQ(scores[1], 1);
+}
+
+// Lists of every length up to a few vector widths, scores drawn from a few values (ties
+// everywhere) and the extremes, each selected to the end: every step must leave moves and scores
+// exactly where the one scan that swaps each later maximum into the front leaves them, and
+// nothing beyond the list may change.
+TEST(PickBest, AgreesWithTheScanOnListsOfEveryLength) {
+  auto scan = [](Move* first, Move* end, int32_t* scores) {
+    for (ptrdiff_t i = 1; i < end - first; i++)
+      if (scores[i] > scores[0]) {
+        std::swap(first[0], first[i]);
+        std::swap(scores[0], scores[i]);
+      }
+  };
+  const int32_t values[] = {0, 0, 0, 1, 2, 7, -3, INT32_MIN, INT32_MAX, 5000000, -1000000};
+  std::mt19937 random(12345);
+  for (int length = 1; length <= 70; length++) {
+    for (int trial = 0; trial < 20; trial++) {
+      std::vector<Move> moves(length + 16), expected_moves;
+      std::vector<int32_t> scores(length + 16), expected_scores;
+      for (int i = 0; i < length + 16; i++) {
+        moves[i] = Move(i + 1);
+        scores[i] = values[random() % std::size(values)];
+      }
+      expected_moves = moves;
+      expected_scores = scores;
+      for (int i = 0; i < length; i++) {
+        PickBestMove(moves.data() + i, moves.data() + length, scores.data() + i);
+        scan(expected_moves.data() + i, expected_moves.data() + length, expected_scores.data() + i);
+        ASSERT_EQ(moves, expected_moves) << "length " << length << " trial " << trial << " step " << i;
+        ASSERT_EQ(scores, expected_scores) << "length " << length << " trial " << trial << " step " << i;
+      }
+    }
+  }
 }
 
 TEST(SearchRepetition, PushAndPopLeaveTheListAsBefore) {
