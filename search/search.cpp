@@ -192,15 +192,18 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   int start = ListStart(ply);
   MarkPastList(ply, &move_list[start]);  // nothing listed yet
   Tried tried = {0, 0, 0};
+  const bool null_move = null_ok && !in_check && beta != -SCORE_INFINITE && beta == alpha + 1 &&
+                         (wtm ? board.white_piece_count : board.black_piece_count) >= 1;
+  const int32_t reduction = depth <= 600 ? 300 : 400;
+  // the position after passing probes the table unless its search drops into quiescence
+  if (null_move && depth - reduction >= 100) PrefetchBucket(board.hashcode ^ side_key);
   int32_t hash_score;
   if (ProbeHash(alpha, beta, depth, ply, &tried.hash, &hash_score)) return hash_score;
 
-  if (null_ok && !in_check && beta != -SCORE_INFINITE && beta == alpha + 1 &&
-      (wtm ? board.white_piece_count : board.black_piece_count) >= 1) {
+  if (null_move) {
     board.hashcode ^= side_key;
     int32_t ep_square = board.ep_square;
     board.ep_square = 0;
-    int32_t reduction = depth <= 600 ? 300 : 400;
     int32_t s = -Search(-beta, -beta + 1, depth - reduction, ply + 1, 1 - wtm, 0);
     board.hashcode ^= side_key;
     board.ep_square = ep_square;
