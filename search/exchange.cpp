@@ -54,8 +54,9 @@ Bitboard XRay(int to, int s) {
 }
 
 // The least valuable man of `side` among `attackers` (some of which are the side's), pawn
-// first and king last, the lowest square among several of a kind; sets `code` to his kind.
-int LeastValuableAttacker(Bitboard attackers, int side, int& code) {
+// first and king last, the lowest square among several of a kind, as a board of his one
+// square; sets `code` to his kind.
+Bitboard LeastValuableAttacker(Bitboard attackers, int side, int& code) {
   const Position& b = board;
   const Bitboard* men = side ? &b.wPawns : &b.bPawns;  // field order: P R N B Q K
   Bitboard found;
@@ -65,7 +66,7 @@ int LeastValuableAttacker(Bitboard attackers, int side, int& code) {
   else if ((found = attackers & men[1])) code = ROOK;
   else if ((found = attackers & men[4])) code = QUEEN;
   else found = attackers & men[5], code = KING;
-  return FirstOne(found);
+  return found & (0 - found);
 }
 
 }  // namespace
@@ -82,9 +83,9 @@ int32_t StaticExchange(int from, int to, int wtm) {
   for (int side = 1 - wtm; attackers && n < 32; side ^= 1, n++) {
     if (!(attackers & (side ? board.white_pieces : board.black_pieces))) break;
     int code;
-    int s = LeastValuableAttacker(attackers, side, code);
+    const Bitboard capturer = LeastValuableAttacker(attackers, side, code);
     swap_list[n] = swap_list[n - 1] + (side == wtm ? piece_value[on_target] : -piece_value[on_target]);
-    attackers = (attackers & ~set_mask[s]) | XRay(to, s);
+    attackers = (attackers ^ capturer) | XRay(to, FirstOne(capturer));
     on_target = code;
   }
 
