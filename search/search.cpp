@@ -138,7 +138,8 @@ int32_t SearchEvasions(Node& n, int start, const Tried& tried, Move prev) {
 }
 
 // Keys the captures by exchange value (and promotion gain), history breaking ties, and sorts
-// them highest first by adjacent exchanges, so that equal keys keep their generation order.
+// them highest first, equal keys keeping their generation order (the order adjacent exchanges
+// would leave).
 void OrderCaptures(Move* list, int32_t* keys, int count, int wtm) {
   for (int i = 0; i < count; i++) {
     Move m = list[i];
@@ -147,19 +148,16 @@ void OrderCaptures(Move* list, int32_t* keys, int count, int wtm) {
     // the sum wraps as the history table does
     keys[i] = int32_t(uint32_t(see * capture_order_scale) + history[wtm][MoveFromTo(m)]);
   }
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 0; i + 1 < count; i++) {
-      if (keys[i] < keys[i + 1]) {
-        Move m = list[i];
-        list[i] = list[i + 1];
-        list[i + 1] = m;
-        int32_t k = keys[i];
-        keys[i] = keys[i + 1];
-        keys[i + 1] = k;
-        swapped = true;
-      }
+  for (int i = 1; i < count; i++) {
+    const Move m = list[i];
+    const int32_t k = keys[i];
+    int j = i;
+    for (; j > 0 && keys[j - 1] < k; j--) {
+      list[j] = list[j - 1];
+      keys[j] = keys[j - 1];
     }
+    list[j] = m;
+    keys[j] = k;
   }
 }
 }  // namespace
