@@ -14,7 +14,9 @@ deps:
 
 # The Release build is profile-guided (GCC): an instrumented copy in build/profile runs a short
 # bench (a search to 8 plies and perft 5) whenever its binaries have changed, and build/release
-# is compiled from the counts that run leaves. `make build PGO=0` builds without a profile.
+# is compiled from the counts that run leaves, all of it anew after each such run (an object kept
+# from before would be optimised for counts that no longer hold). `make build PGO=0` builds
+# without a profile.
 PGO ?= 1
 RELEASE = cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTOLVAR_TESTS=OFF
 
@@ -28,7 +30,7 @@ else
 	  echo "Training the profile: tolvar-bench search 8 and perft 5"; \
 	  find build/profile -name '*.gcda' -delete; \
 	  build/profile/tolvar-bench search 8 >/dev/null && build/profile/tolvar-bench perft 5 >/dev/null && \
-	  touch build/profile/trained; fi
+	  touch build/profile/trained && rm -rf build/release; fi
 	$(RELEASE) -DTOLVAR_PROFILE=use >/dev/null
 	cd build/profile && find . -name '*.gcda' | tar -cf - -T - | tar -xf - -C ../release
 endif
