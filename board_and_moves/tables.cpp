@@ -49,13 +49,6 @@ unsigned LineAttacks(int p, int length, unsigned occ) {
   return reach;
 }
 
-// Squares reached by repeating one step (df, dr) from s up to the edge, s excluded.
-Bitboard Ray(int s, int df, int dr) {
-  Bitboard ray = 0;
-  for (int f = File(s) + df, r = Rank(s) + dr; OnBoard(f, r); f += df, r += dr) ray |= Bit(8 * r + f);
-  return ray;
-}
-
 Bitboard Leaps(int s, const int (*steps)[2], int n) {
   Bitboard targets = 0;
   for (int i = 0; i < n; i++) {

@@ -39,6 +39,15 @@ extern Bitboard adjacent_files[8];
 extern Bitboard pawn_square[2][64];
 extern int32_t island_score[256];
 
+// Squares reached by repeating one step (df, dr) from s up to the edge, s excluded; the
+// compiler can build tables from it too.
+constexpr Bitboard Ray(int s, int df, int dr) {
+  Bitboard ray = 0;
+  for (int f = File(s) + df, r = Rank(s) + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr)
+    ray |= Bitboard(1) << (8 * r + f);
+  return ray;
+}
+
 void InitTables();
 void InitMasks();
 void InitRotatedMasks();

@@ -26,12 +26,7 @@ constexpr BeyondTable SquaresBeyond() {
     for (int s = 0; s < 64; s++) {
       const int df = File(s) - File(to), dr = Rank(s) - Rank(to);
       if (s == to || (df != 0 && dr != 0 && df != dr && df != -dr)) continue;
-      const int step_file = (df > 0) - (df < 0), step_rank = (dr > 0) - (dr < 0);
-      Bitboard squares = 0;
-      for (int f = File(s) + step_file, r = Rank(s) + step_rank; f >= 0 && f < 8 && r >= 0 && r < 8;
-           f += step_file, r += step_rank)
-        squares |= Bitboard(1) << (8 * r + f);
-      beyond[to][s] = squares;
+      beyond[to][s] = Ray(s, (df > 0) - (df < 0), (dr > 0) - (dr < 0));
     }
   }
   return beyond;

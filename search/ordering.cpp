@@ -100,7 +100,7 @@ WIDE void PickBestMoveWide(Move* first, ptrdiff_t count, int32_t* scores) {
   __m512i carried_score = highest_before;
   for (ptrdiff_t base = 0; base < count; base += 16) {
     const ptrdiff_t left = count - base;
-    const __mmask16 valid = left >= 16 ? __mmask16(0xffff) : __mmask16((1u << left) - 1);
+    const __mmask16 valid = left >= 16 ? ALL_LANES : __mmask16((1u << left) - 1);
     const __m512i s = _mm512_mask_loadu_epi32(lowest, valid, scores + base);
     const __m512i m = _mm512_maskz_loadu_epi32(valid, first + base);
     // the highest score up to each lane, in steps of 1, 2, 4 and 8 lanes
