@@ -28,9 +28,6 @@ struct Text {
   char operator[](size_t i) const { return i < length ? s[i] : 0; }
 };
 
-bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
-
 int KindOfLetter(char c) {
   switch (c) {
     case 'B': return BISHOP;
@@ -143,7 +140,13 @@ bool WriteSan(Move move, char* start) {
 
 }  // namespace
 
-int SquareOf(char file, char rank) { return (rank - '1') * 8 + (file - 'a'); }
+bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
+bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+
+int SquareOf(char file, char rank) {
+  if (!IsFileLetter(file) || !IsRankDigit(rank)) return -1;
+  return (rank - '1') * 8 + (file - 'a');
+}
 
 char* WriteSquare(int square, char* out) {
   *out++ = char('a' + File(square));

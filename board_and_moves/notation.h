@@ -5,8 +5,10 @@
 #pragma once
 #include "board_and_moves/position.h"
 
-// The square a file letter and a rank digit name. The characters are not looked at: outside
-// a-h and 1-8 the number need not be a square at all, so text from outside is checked first.
+bool IsFileLetter(char c);
+bool IsRankDigit(char c);
+// The square a file letter and a rank digit name; -1, which no move reaches, for any other
+// pair: "i1" must not alias a square of the next rank.
 int SquareOf(char file, char rank);
 // The square's file letter and rank digit at `out`; returns the place after them.
 char* WriteSquare(int square, char* out);

@@ -22,8 +22,7 @@ int32_t edit_board[64];  // piece codes, negative for Black
 // The square named by the two characters, or -1 when they name none; a text that ends
 // early names none, and nothing past its end is read.
 int SquareNamed(const char* text) {
-  if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return -1;
-  return SquareOf(text[0], text[1]);
+  return text[0] == 0 ? -1 : SquareOf(text[0], text[1]);
 }
 
 // The letter names the kind only: the colour is the current one.

@@ -74,6 +74,9 @@ TEST(TestMove, ReadsSanTheWayItIsWritten) {
       {knights_fen, WHITE, "Ncd2", 0, "Find move file : can't find 2\n11\n2\n"},
       {knights_fen, WHITE, "N`d2", 0, "Find move file : can't find -1\n11\n2\n"},
       {rooks_fen, WHITE, "R0d2", 0, "Find move file : can't find -49\n11\n4\n"},
+      // A file past h or before a is no square, not one of the next or last rank (a3, h2).
+      {knights_fen, WHITE, "Ni2", 0, "Find move : can't find -1\n-1\n2\n"},
+      {knights_fen, WHITE, "N`3", 0, "Find move : can't find -1\n-1\n2\n"},
       {black_knights_fen, BLACK, "Nxd4", EncodeMove(F3, D4, KNIGHT, PAWN), nullptr},
       {black_knights_fen, BLACK, "Nfxd4", EncodeMove(F3, D4, KNIGHT, PAWN), nullptr},
       {black_knights_fen, BLACK, "Nd7", EncodeMove(B8, D7, KNIGHT), nullptr},
