@@ -84,6 +84,10 @@ Move ReadPieceMove(const Text& text, const Move* end, int kind) {
     if (IsRankDigit(d1)) return FindMoveRank(test_legal_list, end, d1 - '1', to, kind);
     return FindMoveFile(test_legal_list, end, d1 - 'a', to, kind);
   }
+  // Both file and rank of the start (Qh4e1, Qh4xe1), as a third man of the kind may need.
+  size_t j = text[i + 2] == 'x' ? i + 3 : i + 2;
+  if (IsFileLetter(d1) && IsRankDigit(d2) && IsFileLetter(text[j]) && IsRankDigit(text[j + 1]))
+    return FindMove(test_legal_list, end, SquareOf(d1, d2), SquareOf(text[j], text[j + 1]), kind);
   if (IsRankDigit(d1)) return FindMoveRank(test_legal_list, end, d1 - '1', SquareOf(d2, text[i + 2]), kind);
   if (!IsFileLetter(d2)) return FindMove(test_legal_list, end, -1, SquareOf(d1, d2), kind);
   return FindMoveFile(test_legal_list, end, d1 - 'a', SquareOf(d2, text[i + 2]), kind);

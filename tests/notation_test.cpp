@@ -18,6 +18,7 @@ const char* const castling_fen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
 const char* const promotion_fen = "3r3k/4P3/8/8/8/8/8/K7 w - -";
 const char* const knights_fen = "4k3/8/8/8/8/5N2/8/1N2K3 w - -";
 const char* const rooks_fen = "4k3/8/8/R2p4/8/8/8/3RK3 w - -";
+const char* const three_queens_fen = "1k6/8/8/8/4Q2Q/8/8/K3n2Q w - -";
 const char* const black_knights_fen = "1n2k3/8/8/8/3P4/5n2/8/K7 b - -";
 
 // Reads a text with TestMove and returns what it printed.
@@ -88,6 +89,10 @@ TEST(TestMove, ReadsSanTheWayItIsWritten) {
       {rooks_fen, WHITE, "R5a3", EncodeMove(A5, A3, ROOK), nullptr},
       {rooks_fen, WHITE, "R2d2", 0, "Find move rank : can't find 1\n11\n4\n"},
       {rooks_fen, WHITE, "Kd2", EncodeMove(E1, D2, KING), nullptr},
+      {three_queens_fen, WHITE, "Qh4xe1", EncodeMove(H4, E1, QUEEN, KNIGHT), nullptr},
+      {three_queens_fen, WHITE, "Qh1e1+", EncodeMove(H1, E1, QUEEN, KNIGHT), nullptr},
+      {three_queens_fen, WHITE, "Qe4xe1", EncodeMove(E4, E1, QUEEN, KNIGHT), nullptr},
+      {three_queens_fen, WHITE, "Qh1d5", 0, "Find move : can't find 7\n35\n5\n"},
   };
   for (const Row& row : rows) {
     SetBoard(board, row.fen);
