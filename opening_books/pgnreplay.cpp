@@ -51,7 +51,7 @@ void ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
       char token[MOVE_TOKEN_SIZE + 1];
       at = ReadMoveToken(at, token);
       if (token[0] == 0) return;  // the text ends behind a move number or a white move
-      const Move move = TestMove(token, side);
+      const Move move = WithNamedPromotion(TestMove(token, side), token);
       if (move == 0) {
         if (!IsGameResult(token)) printf("ParsePgn : move %s couldn't be converted\n", token);
         return;

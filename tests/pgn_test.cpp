@@ -29,6 +29,27 @@ std::vector<Ply> MainLine(int plies, int result) {
   return records;
 }
 
+// 1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=N e5 6. Nb6 axb6: the knight made on a8
+// moves on.
+std::vector<Ply> UnderPromotionLine(int result) {
+  const char* const line[] = {START_FEN,
+                              AFTER_E4,
+                              "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w",
+                              "rnbqkbnr/ppp1pppp/8/3P4/8/8/PPPP1PPP/RNBQKBNR b",
+                              "rnbqkbnr/pp2pppp/2p5/3P4/8/8/PPPP1PPP/RNBQKBNR w",
+                              "rnbqkbnr/pp2pppp/2P5/8/8/8/PPPP1PPP/RNBQKBNR b",
+                              "rnbqkb1r/pp2pppp/2P2n2/8/8/8/PPPP1PPP/RNBQKBNR w",
+                              "rnbqkb1r/pP2pppp/5n2/8/8/8/PPPP1PPP/RNBQKBNR b",
+                              "r1bqkb1r/pP1npppp/5n2/8/8/8/PPPP1PPP/RNBQKBNR w",
+                              "N1bqkb1r/p2npppp/5n2/8/8/8/PPPP1PPP/RNBQKBNR b",
+                              "N1bqkb1r/p2n1ppp/5n2/4p3/8/8/PPPP1PPP/RNBQKBNR w",
+                              "2bqkb1r/p2n1ppp/1N3n2/4p3/8/8/PPPP1PPP/RNBQKBNR b",
+                              "2bqkb1r/3n1ppp/1p3n2/4p3/8/8/PPPP1PPP/RNBQKBNR w"};
+  std::vector<Ply> records;
+  for (size_t i = 0; i + 1 < std::size(line); i++) records.push_back({line[i], line[i + 1], result});
+  return records;
+}
+
 std::vector<Ply> Then(std::vector<Ply> records, const std::vector<Ply>& more) {
   records.insert(records.end(), more.begin(), more.end());
   return records;
@@ -87,6 +108,9 @@ const std::vector<PgnRow> pgn_rows = {
     {"a long tag string is reported up to the end of the text",
      "[Event \"" + Repeat(Repeat("y", 69) + "\n", 300) + "\"]\n\n1. e4 1-0\n", MainLine(1, 1), {"buf = {"}, {}, {},
      16639 - 16300},
+    {"an under-promotion makes the piece it names",
+     std::string(TAGS) + "1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=N e5 6. Nb6 axb6 1-0\n",
+     UnderPromotionLine(1), {"Test move : [axb6]"}, {"couldn't be converted"}},
     {"a file without games gives an empty temporary file", std::string(TAGS), {}},
     {"a PGN file that cannot be opened gives an empty temporary file", "", {}, {}, {"Cannot"}},
     {"a temporary file that cannot be created stops the step", std::string(TAGS) + "1. e4 1-0\n", {},
