@@ -64,10 +64,11 @@ void EndOfInput() {
   if (EndlessSearchRunning()) time_budget = -1;
 }
 
-// The queue has no room for another line, so reading waits; a search that would keep the
-// queued lines waiting for ever gives way to them.
+// The queue has no room for another line, so reading waits, and while it waits a "?" or
+// "quit" behind the queued lines goes unheard: a running search gives way to them, the
+// engine's own with the best move it has (its budget may be days at a great "sd").
 void GiveWayToQueuedLines() {
-  if (EndlessSearchRunning()) time_budget = -1;
+  if (searching) time_budget = -1;
 }
 
 void CheckTerminal() {

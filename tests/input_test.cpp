@@ -440,11 +440,10 @@ TEST_F(Input, FullQueueLeavesTheLinesInThePipe) {
   std::string out = Poll();
   EXPECT_EQ(command_queue.count, QUEUE_LINES);
   EXPECT_STREQ(command_queue.lines[QUEUE_LINES - 1], "line 59");
-  // The engine's own search is not disturbed; a search that only input ends gives way.
-  searching = 1;
+  // No search runs: nothing to stop. A running one gives way, so the lines behind can come.
   Poll();
   EXPECT_EQ(time_budget, 1000);
-  analyze_mode = 1;
+  searching = 1;
   Poll();
   EXPECT_EQ(time_budget, -1);
   for (int i = 0; i < 5; ++i) PopQueueLine();
