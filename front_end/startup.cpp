@@ -56,14 +56,12 @@ int RunJob(Job job) {
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
       BufferOutputOfBookBuilding();
-      BuildBook(temp_file_name, "book.bin", "index.dat");
-      return 0;
+      return BuildBook(temp_file_name, "book.bin", "index.dat") ? 0 : EXIT_FAILURE;
     case Job::PGN_TO_TEMP_FILE:
       InitHT(BOOK_BUILDING_HASH_SIZE);
       InitTables();
       BufferOutputOfBookBuilding();
-      PgnToTempFile(pgn_source, temp_file_name, max_book_moves);
-      return 0;
+      return PgnToTempFile(pgn_source, temp_file_name, max_book_moves) ? 0 : EXIT_FAILURE;
     case Job::ANALYSE_EPD:
     case Job::XBOARD:
     case Job::NONE:

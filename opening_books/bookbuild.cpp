@@ -31,11 +31,11 @@ void MergeClusterIntoBook(OpeningBook& book, const BookCluster& cluster) {
 
 void MergeStagingIntoBook() { MergeClusterIntoBook(opening_book, staging_cluster); }
 
-void BuildBook(const char* temp_name, const char* book_name, const char* index_name) {
+bool BuildBook(const char* temp_name, const char* book_name, const char* index_name) {
   FILE* temp = fopen(temp_name, "rb");
   if (!temp) {
     printf("Cannot open temp file %s\n", temp_name);
-    return;
+    return false;
   }
   staging_cluster.Grow(TEMP_CHUNK_RECORDS);  // one chunk's keys never make it grow again
   int64_t total = 0;
@@ -50,5 +50,5 @@ void BuildBook(const char* temp_name, const char* book_name, const char* index_n
   }
   fclose(temp);
   printf("%d unique positions\n", CountUniquePositions(opening_book));
-  WriteBook(opening_book, book_name, index_name);
+  return WriteBook(opening_book, book_name, index_name);
 }

@@ -13,10 +13,12 @@ constexpr int32_t TEMP_CHUNK_RECORDS = 5000;
 extern BookCluster staging_cluster;
 extern TempRecord temp_read_buffer[TEMP_CHUNK_RECORDS];
 
-void BuildBook(const char* temp_name, const char* book_name, const char* index_name);
+// False when the temporary file cannot be read or the book is not written whole.
+bool BuildBook(const char* temp_name, const char* book_name, const char* index_name);
 void TallyTempRecords(int32_t n);
 void MergeStagingIntoBook();
 void MergeClusterIntoBook(OpeningBook& book, const BookCluster& cluster);
 
-// Fills the book's index and writes stats.txt, the index file and the book file.
-void WriteBook(OpeningBook& book, const char* book_name, const char* index_name);
+// Fills the book's index and writes stats.txt, the index file and the book file; false when
+// either book file is not written whole (a missing stats.txt is reported, and still true).
+bool WriteBook(OpeningBook& book, const char* book_name, const char* index_name);

@@ -85,10 +85,11 @@ bool WriteBookPart(const OpeningBook& book, const char* name, bool (*write)(cons
 
 }  // namespace
 
-void WriteBook(OpeningBook& book, const char* book_name, const char* index_name) {
+bool WriteBook(OpeningBook& book, const char* book_name, const char* index_name) {
   FILE* stats = fopen("stats.txt", "w");
   if (!stats) printf("Cannot create stats.txt\n");
   const int64_t book_bytes = WriteClusterTable(book, stats);
+  bool written = false;
   if (book_bytes > BOOK_BYTES_MAX) {
     // Offsets past 2^31 - 1 would be read back as negative: no book rather than a corrupt one.
     ReportOnBoth(stats, "Opening book too large: %lld bytes, at most %lld can be addressed\n", (long long)book_bytes,
@@ -98,6 +99,8 @@ void WriteBook(OpeningBook& book, const char* book_name, const char* index_name)
              WriteBookPart(book, book_name, WriteBookFile, stats, "Cannot open opening book %s for writing\n",
                            "opening book")) {
     Report(stats, "\n\n");
+    written = true;
   }
   if (stats) fclose(stats);
+  return written;
 }

@@ -139,17 +139,19 @@ void EndOfPgnGame() {
   if (pgn_game_count % 50 == 0) printf("%d so far\n", pgn_game_count);
 }
 
-void PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves) {
+bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves) {
   pgn_max_moves = full_moves;
   if (!OpenTempFile(temp_out, temp_name)) {
     printf("Cannot create temp file %s\n", temp_name);
-    return;
+    return false;
   }
   StartPgnText("");
   FILE* pgn = fopen(pgn_name, "r");
   if (!pgn) {
+    // The temporary file stays, empty; a mistyped name must not pass for an empty collection.
+    printf("Cannot open PGN file %s\n", pgn_name);
     CloseTempFile(temp_out);
-    return;
+    return false;
   }
   char line[PGN_LINE_SIZE];
   while (!temp_out.write_failed && fgets(line, sizeof(line), pgn)) {
@@ -159,4 +161,5 @@ void PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_mov
   if (pgn_state == PGN_MOVETEXT && !temp_out.write_failed) EndOfPgnGame();
   fclose(pgn);
   CloseTempFile(temp_out);
+  return !temp_out.write_failed;
 }

@@ -21,7 +21,8 @@ extern int32_t pgn_bracket_depth;
 extern int32_t pgn_game_count;
 extern int32_t pgn_max_moves;
 
-void PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves);
+// False when the PGN file cannot be read or the temporary file is not written whole.
+bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves);
 void PgnTokenizerPutChar(char c);
 void EndOfPgnGame();
 // Replays the game from the start position and adds one temporary record per move played.

@@ -122,6 +122,7 @@ TEST(BookBuild, NoTemporaryFileWritesNothing) {
   ScratchDir dir;
   const BinaryResult result = RunTolvarIn(dir, {"-tempfile", "games.dat", "-buildbook"});
   EXPECT_NE(result.out.find("Cannot open temp file games.dat\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.exit_code, 0);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
@@ -151,6 +152,7 @@ TEST(BookBuild, BookFilesThatCannotBeMade) {
     if (row.directory) std::filesystem::create_directory(path);
     else std::filesystem::create_symlink("/dev/full", path);
     const BinaryResult result = RunTolvarIn(dir, {"-buildbook"});
+    EXPECT_NE(result.exit_code, 0);
     EXPECT_EQ(ReadBytes(dir.path + "/stats.txt"), stats_head + row.reason);
     EXPECT_EQ(result.out.find(row.reason) != std::string::npos, !row.directory) << result.out;
     if (std::string(row.name) == "index.dat") {
@@ -169,6 +171,7 @@ TEST(BookBuild, NoStatsFileStillWritesTheBook) {
   std::filesystem::create_directory(dir.path + "/stats.txt");
   const BinaryResult result = RunTolvarIn(dir, {"-buildbook"});
   EXPECT_NE(result.out.find("Cannot create stats.txt\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(ReadBytes(dir.path + "/book.bin") == ModelOfBook(entries).book);
   EXPECT_TRUE(ReadBytes(dir.path + "/index.dat") == ModelOfBook(entries).index);
 }

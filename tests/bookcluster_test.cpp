@@ -70,13 +70,14 @@ TEST(BookBuild, BookBeyondTwoGigabytesIsNotWritten) {
   book->clusters[3].count = records / 2;
   book->clusters[9].count = records - records / 2;
   testing::internal::CaptureStdout();
-  WriteBook(*book, "book.bin", "index.dat");
+  const bool written = WriteBook(*book, "book.bin", "index.dat");
   const std::string out = testing::internal::GetCapturedStdout();
   book->clusters[3].count = book->clusters[9].count = 0;
   std::filesystem::current_path(here);
 
   const std::string message = "Opening book too large: 2147483664 bytes, at most 2147483647 can be addressed\n";
   EXPECT_EQ(out, message);
+  EXPECT_FALSE(written);
   const std::string stats = ReadBytes(dir.path + "/stats.txt");
   EXPECT_NE(stats.find("\t10 start = 2147483664 size = 0\n"), std::string::npos);
   EXPECT_EQ(stats.substr(stats.size() - message.size()), message);

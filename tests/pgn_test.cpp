@@ -72,6 +72,7 @@ struct PgnRow {
   std::vector<std::string> absent = {};
   std::vector<std::string> args = {};  // added to -pgnsource games.pgn -tempfile temp.dat
   int buf_reports = 0;                 // "buf = {" reports of a long tag string
+  bool fails = false;                  // the step ends with a failure exit code
 };
 
 void PrintTo(const PgnRow& row, std::ostream* os) { *os << row.what; }
@@ -112,11 +113,12 @@ const std::vector<PgnRow> pgn_rows = {
      std::string(TAGS) + "1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=N e5 6. Nb6 axb6 1-0\n",
      UnderPromotionLine(1), {"Test move : [axb6]"}, {"couldn't be converted"}},
     {"a file without games gives an empty temporary file", std::string(TAGS), {}},
-    {"a PGN file that cannot be opened gives an empty temporary file", "", {}, {}, {"Cannot"}},
+    {"a PGN file that cannot be opened gives an empty temporary file", "", {}, {"Cannot open PGN file games.pgn\n"},
+     {"Cannot create"}, {}, 0, true},
     {"a temporary file that cannot be created stops the step", std::string(TAGS) + "1. e4 1-0\n", {},
-     {"Cannot create temp file none/temp.dat"}, {"[Event", "Test move"}, {"-tempfile", "none/temp.dat"}},
+     {"Cannot create temp file none/temp.dat"}, {"[Event", "Test move"}, {"-tempfile", "none/temp.dat"}, 0, true},
     {"a temporary file on a full disk is reported", std::string(TAGS) + "1. e4 1-0\n", {},
-     {"Cannot write the temp file: its records are incomplete"}, {}, {"-tempfile", "/dev/full"}},
+     {"Cannot write the temp file: its records are incomplete"}, {}, {"-tempfile", "/dev/full"}, 0, true},
 };
 
 class PgnRows : public testing::TestWithParam<PgnRow> {};
@@ -128,7 +130,7 @@ TEST_P(PgnRows, TemporaryFileByteForByte) {
   std::vector<std::string> args = {"-pgnsource", "games.pgn", "-tempfile", "temp.dat"};
   args.insert(args.end(), row.args.begin(), row.args.end());
   const BinaryResult result = RunTolvarIn(dir, args);
-  ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+  ASSERT_EQ(result.exit_code != 0, row.fails) << result.out << result.err;
 
   const bool created = row.args.empty() || row.args[0] != "-tempfile";
   EXPECT_EQ(std::filesystem::exists(dir.path + "/temp.dat"), created);

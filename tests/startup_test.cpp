@@ -27,8 +27,8 @@ namespace {
 const char* const XBOARD_MODE = "Version 1.069 QV";  // the banner that opens the xboard mode
 // No tests.epd lies in the scratch directory: the runner's first word is that it cannot open it.
 const char* const EPD_RUNNER_RAN = "Cannot open file tests.epd";
-// No temp.dat lies there either: step 2 of book building says that it cannot open it, and step 1
-// reads no games.pgn in silence.
+// No temp.dat lies there either: step 2 of book building says that it cannot open it, step 1
+// that it cannot open games.pgn, and both fail.
 const char* const BOOK_STEP_2_RAN = "Cannot open temp file temp.dat";
 // Neither the default directory nor a scratch directory holds tables.
 const char* const NO_TABLES = "Initialized tablebases : 0";
@@ -72,13 +72,13 @@ const std::vector<StartRow> start_rows = {
     {"a bare word is echoed and otherwise ignored", {"word"}, "", {"InitHT [18]", XBOARD_MODE},
      {"Unknown parameter"}, 0},
     {"-buildbook wins over -pgnsource", {"-pgnsource", "games.pgn", "-buildbook"}, "", {"InitHT [17]", BOOK_STEP_2_RAN},
-     {XBOARD_MODE, "Initialized tablebases"}, 0},
+     {XBOARD_MODE, "Initialized tablebases"}, 1},
     {"-pgnsource wins over -analyse and keeps the smallest table",
      {"-analyse", "tests.epd", "-pgnsource", "games.pgn", "-hashsize", "20"}, "",
-     {"hashsize : 20", "InitHT [17]"},
-     {EPD_RUNNER_RAN, "InitHT [20]", BOOK_STEP_2_RAN, XBOARD_MODE, "Initialized tablebases"}, 0},
+     {"hashsize : 20", "InitHT [17]", "Cannot open PGN file games.pgn"},
+     {EPD_RUNNER_RAN, "InitHT [20]", BOOK_STEP_2_RAN, XBOARD_MODE, "Initialized tablebases"}, 1},
     {"book building ignores a bad table size", {"-buildbook", "-hashsize", "16"}, "", {"InitHT [17]", BOOK_STEP_2_RAN},
-     {"Error in file"}, 0},
+     {"Error in file"}, 1},
     {"every known option with its value", {"-maxtime", "2.5", "-maxply", "4", "-outfile", "out.txt", "-tag", "t",
                                            "-tempfile", "t.dat", "-max_book_moves", "8", "-epdmode", "-tbdir", "a;b"},
      "", {NO_TABLES, XBOARD_MODE}, {"Unknown parameter"}, 0},
