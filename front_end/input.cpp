@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board_and_moves/notation.h"
 #include "front_end/flags.h"
 #include "front_end/pages.h"
 #include "front_end/version.h"
@@ -232,6 +233,5 @@ void PrintBanner() {
 }
 
 bool IsCoordinateMove(const char* line) {
-  return line[0] >= 'a' && line[0] <= 'h' && line[1] >= '1' && line[1] <= '8' &&
-         line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';
+  return IsFileLetter(line[0]) && IsRankDigit(line[1]) && IsFileLetter(line[2]) && IsRankDigit(line[3]);
 }
