@@ -39,12 +39,22 @@ int KindOfLetter(char c) {
   }
 }
 
-bool EqualsIgnoringCase(const char* text, const char* lower) {
-  for (; *text && *lower; text++, lower++) {
-    char c = *text >= 'A' && *text <= 'Z' ? char(*text - 'A' + 'a') : *text;
-    if (c != *lower) return false;
+// 2 for castling king side, 3 for queen side, 0 when the text is no castling: the letter O of
+// either case or the digit zero, joined by dashes, and nothing behind but check and annotation
+// marks (O-O, o-o-o, 0-0, O-O+, O-O-O#).
+int CastlingOfText(const char* text) {
+  int letters = 0;
+  const char* c = text;
+  for (;;) {
+    if (!IsCastlingLetter(*c)) return 0;
+    letters++;
+    c++;
+    if (*c != '-' || letters == 3) break;
+    c++;
   }
-  return *text == *lower;
+  if (letters < 2) return 0;
+  while (*c == '+' || *c == '#' || *c == '!' || *c == '?') c++;
+  return *c == 0 ? letters : 0;
 }
 
 // The side's pseudo-legal moves, captures first, closed with a 0.
@@ -98,12 +108,24 @@ int FromSquareOf(Move m) { return MoveFrom(m); }
 int FromFileOf(Move m) { return File(MoveFrom(m)); }
 int FromRankOf(Move m) { return Rank(MoveFrom(m)); }
 
-// The Find move family: the first move with this destination and piece whose from-square,
-// file or rank (as `part` reads it) is `from`.
+// The Find move family: the move with this destination and piece whose from-square, file or
+// rank (as `part` reads it) is `from`. Two men that fit are no move: the text does not say
+// which of them moves. The promotions of one pawn differ only in the piece, which the text
+// names elsewhere, so they count as one.
 Move FindFirst(const Move* first, const Move* end, int from, int to, int piece, int (*part)(Move),
                const char* message) {
-  for (const Move* m = first; m < end; m++)
-    if (MoveTo(*m) == to && MovePiece(*m) == piece && part(*m) == from) return *m;
+  Move found = 0;
+  for (const Move* m = first; m < end; m++) {
+    if (MoveTo(*m) != to || MovePiece(*m) != piece || part(*m) != from) continue;
+    if (found == 0) {
+      found = *m;
+    } else if (MoveFrom(*m) != MoveFrom(found)) {
+      message = "Find move : more than one man can make it ";
+      found = 0;
+      break;
+    }
+  }
+  if (found != 0) return found;
   PrintBoard(board);
   printf("%s%d\n%d\n%d\n", message, from, to, piece);
   PrintMoveList(first);
@@ -146,6 +168,7 @@ bool WriteSan(Move move, char* start) {
 
 bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+bool IsCastlingLetter(char c) { return c == 'O' || c == 'o' || c == '0'; }
 
 int SquareOf(char file, char rank) {
   if (!IsFileLetter(file) || !IsRankDigit(rank)) return -1;
@@ -184,16 +207,16 @@ Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piec
 Move TestMove(const char* text, int side) {
   printf("Test move : [%s]\n", text);
   Move* generated = GenerateTestMoves(side);
-  int kind = KindOfLetter(text[0]);
+  const int castling = CastlingOfText(text);
+  int kind = castling ? KING : KindOfLetter(text[0]);
   if (kind == 0) {
     if (!IsGameResult(text)) printf("move %s is not valid\n", text);
     return 0;
   }
   Move* end = CollectLegalMoves(generated, side, kind);
-  if (text[0] == 'O' || text[0] == 'o') {
+  if (castling) {
     int home = side ? E1 : E8;
-    if (EqualsIgnoringCase(text, "o-o-o")) return FindMove(test_legal_list, end, home, home - 2, KING);
-    if (EqualsIgnoringCase(text, "o-o")) return FindMove(test_legal_list, end, home, home + 2, KING);
+    return FindMove(test_legal_list, end, home, castling == 3 ? home - 2 : home + 2, KING);
   }
   Text t = {text, strlen(text)};
   return kind == PAWN ? ReadPawnMove(t, end) : ReadPieceMove(t, end, kind);

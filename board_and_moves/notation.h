@@ -7,6 +7,8 @@
 
 bool IsFileLetter(char c);
 bool IsRankDigit(char c);
+// Castling is written with the letter O of either case or the digit zero.
+bool IsCastlingLetter(char c);
 // The square a file letter and a rank digit name; -1, which no move reaches, for any other
 // pair: "i1" must not alias a square of the next rank.
 int SquareOf(char file, char rank);
@@ -16,6 +18,8 @@ char* WriteSquare(int square, char* out);
 // `text` needs room for 6 characters.
 void MoveToCoordinates(Move move, char* text);
 
+// The legal move the SAN text names for the side; 0 when it names none, or more than one man
+// that can make it (Nd2 with knights on b1 and f3), or is a game result.
 Move TestMove(const char* text, int side);
 // True when the text holds a game result anywhere: such a text is no move, and no fault.
 bool IsGameResult(const char* text);

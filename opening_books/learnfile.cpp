@@ -1,6 +1,7 @@
 #include "opening_books/learnfile.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "opening_books/learntext.h"
@@ -29,6 +30,18 @@ bool ReadFlag(FILE* file) {
 }
 
 void WriteFlag(FILE* file, bool set) { fputc(set ? 1 : 0, file); }
+
+// A line of any length, its line end included: the end of a long line read on its own would be
+// a line from the start position. False at the end of the file.
+bool ReadWholeLine(FILE* file, std::string& line) {
+  line.clear();
+  char piece[1024];
+  while (fgets(piece, sizeof piece, file)) {
+    line += piece;
+    if (line.back() == '\n') return true;
+  }
+  return !line.empty();
+}
 
 }  // namespace
 
@@ -132,9 +145,9 @@ void LoadMasterBook(const char* text_name, const char* tree_name) {
       printf("Cannot open %s ! \n", text_name);
       return;
     }
-    char line[1024];
-    while (fgets(line, sizeof line, text))
-      if (IsMasterBookLine(line)) ParseMasterBookLine(line);
+    std::string line;
+    while (ReadWholeLine(text, line))
+      if (IsMasterBookLine(line.c_str())) ParseMasterBookLine(line.c_str());
     fclose(text);
     WriteMasterBook(master_book, tree_name);
   }

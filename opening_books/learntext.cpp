@@ -11,7 +11,6 @@ MasterBookRecord master_line_records[MASTER_LINE_MOVES];
 
 namespace {
 
-bool IsCastlingLetter(char c) { return c == 'O' || c == 'o' || c == '0'; }
 // A carriage return belongs to a line end written elsewhere, like the line feed.
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '+'; }
 

@@ -1,12 +1,17 @@
 // Book building, step 1: a PGN collection read line by line through a small tokenizer that
-// parts tags from movetext, and each game's first full moves replayed into the temporary file.
+// parts tags from movetext and drops comments and variations, and each game's first full moves
+// of the main line replayed into the temporary file.
 #pragma once
 #include <cstdint>
 
 constexpr int32_t PGN_TEXT_SIZE = 16640;  // characters of one game's text, the terminator included
 constexpr int32_t PGN_TAIL_SIZE = 64;     // latest characters kept when a game's text overflows
+constexpr int32_t PGN_WORD_SIZE = 32;     // a longer word is cut to this size less one
 
 enum PgnState : int32_t { PGN_IDLE = 0, PGN_TAG = 1, PGN_TAG_STRING = 2, PGN_MOVETEXT = 3 };
+// Text outside the tags that is no part of the main line: a comment in braces, or one to the end
+// of the line (';', or a line that starts with '%').
+enum PgnComment : int32_t { PGN_NO_COMMENT = 0, PGN_BRACE_COMMENT = 1, PGN_LINE_COMMENT = 2 };
 
 // Blanks, control characters and bytes above 127 part the words of a game's text.
 inline bool IsPgnSeparator(char c) {
@@ -14,16 +19,38 @@ inline bool IsPgnSeparator(char c) {
   return u <= 32 || u >= 128;
 }
 
-extern char pgn_text[PGN_TEXT_SIZE];
+// How the games of the file fared; printed at the end of the step.
+struct PgnCounts {
+  int32_t replayed;    // games with a result, from the initial position
+  int32_t stopped;     // of those, games whose replay stopped at a move that could not be converted
+  int32_t no_result;   // games that end in '*' or name no result at all
+  int32_t set_up;      // games from a set-up position ([FEN], [SetUp "1"])
+};
+
+extern char pgn_text[PGN_TEXT_SIZE];  // the game's main line: comments and variations left out
 extern int32_t pgn_length;
 extern int32_t pgn_state;
+extern int32_t pgn_comment;
 extern int32_t pgn_bracket_depth;
+extern int32_t pgn_variation_depth;
+extern bool pgn_at_line_start;  // nothing but blanks since the last line end
+extern bool pgn_set_up;         // the game's tags give a position of its own
+extern char pgn_tag_result[8];  // the game's [Result] tag, empty when it has none
 extern int32_t pgn_game_count;
 extern int32_t pgn_max_moves;
+extern PgnCounts pgn_counts;
 
-// False when the PGN file cannot be read or the temporary file is not written whole.
+// False when the PGN file cannot be read, is the temporary file itself, or the temporary file
+// is not written whole.
 bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves);
 void PgnTokenizerPutChar(char c);
 void EndOfPgnGame();
-// Replays the game from the start position and adds one temporary record per move played.
-void ParsePgn(const char* movetext, int32_t full_moves, const char* result_text);
+// Replays the main line from the start position and adds one temporary record per move played;
+// false when it stopped at a move that could not be converted.
+bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text);
+
+// Copies the next word of the text into `word` (empty at the end of the text); returns where
+// it stops.
+const char* NextPgnWord(const char* at, char word[PGN_WORD_SIZE]);
+// "1-0", "0-1", "1/2-1/2" or "*": the marker that ends a game's movetext.
+bool IsTerminationMarker(const char* word);

@@ -1,5 +1,5 @@
-// Replaying one game's first full moves: each move number is looked up from the start of the
-// movetext, and the white and the black move follow it as words of at most ten characters.
+// Replaying one game's main line: its words are read in order, move numbers, NAGs and marks
+// passed over, and the moves taken in turn, White's first, up to the full moves asked for.
 #include <cstdio>
 #include <cstring>
 
@@ -10,8 +10,6 @@
 #include "opening_books/tempfile.h"
 
 namespace {
-
-constexpr int32_t MOVE_TOKEN_SIZE = 10;
 
 // The start position as SetStartPosition leaves it. It is set up once and copied for every
 // game: the set-up's other work, clearing the search's tables, means nothing to book building.
@@ -26,39 +24,49 @@ void SetUpGameStart() {
   board = start;
 }
 
-// Copies the next word into `token` (empty at the end of the text); returns where it stops.
-const char* ReadMoveToken(const char* at, char token[MOVE_TOKEN_SIZE + 1]) {
-  while (*at && IsPgnSeparator(*at)) at++;
-  int32_t n = 0;
-  while (n < MOVE_TOKEN_SIZE && *at && !IsPgnSeparator(*at)) token[n++] = *at++;
-  token[n] = 0;
-  return at;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsMark(char c) { return c == '!' || c == '?' || c == '+' || c == '#'; }
+
+// The move a word holds, without a move number before it (12. 12... 12.e4) and the check and
+// annotation marks after it (Nf3+ e4!?); empty for a word that holds none (a number, "...",
+// a NAG such as $1, a mark on its own).
+char* MoveOfWord(char* word) {
+  if (word[0] == '$') return word + strlen(word);
+  char* move = word;
+  while (IsDigit(*move)) move++;
+  if (*move == 0) return move;
+  if (*move != '.') move = word;  // 0-0 is castling
+  while (*move == '.') move++;
+  size_t length = strlen(move);
+  while (length > 0 && IsMark(move[length - 1])) move[--length] = 0;
+  return move;
 }
 
 }  // namespace
 
-void ParsePgn(const char* movetext, int32_t full_moves, const char* result_text) {
+bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text) {
   SetUpGameStart();
   SavePlyState(0);
   uint64_t key_before = board.hashcode;
-  for (int32_t i = 1; i <= full_moves; i++) {
-    char number[16];
-    snprintf(number, sizeof(number), "%d.", i);
-    const char* at = strstr(movetext, number);
-    if (!at) return;
-    at += strlen(number);
-    for (int side = 1; side >= 0; side--) {
-      char token[MOVE_TOKEN_SIZE + 1];
-      at = ReadMoveToken(at, token);
-      if (token[0] == 0) return;  // the text ends behind a move number or a white move
-      const Move move = WithNamedPromotion(TestMove(token, side), token);
-      if (move == 0) {
-        if (!IsGameResult(token)) printf("ParsePgn : move %s couldn't be converted\n", token);
-        return;
-      }
-      MakeBoardMove(board, move, 0, side);
-      AddTempRecord(temp_out, key_before, board.hashcode, result_text);
-      key_before = board.hashcode;
+  int side = WHITE;
+  const char* at = movetext;
+  for (int32_t plies = 0; plies < 2 * full_moves;) {
+    char word[PGN_WORD_SIZE];
+    at = NextPgnWord(at, word);
+    if (word[0] == 0 || IsTerminationMarker(word)) return true;
+    const char* text = MoveOfWord(word);
+    if (text[0] == 0) continue;
+    const Move move = WithNamedPromotion(TestMove(text, side), text);
+    if (move == 0) {
+      if (IsGameResult(text)) return true;
+      printf("ParsePgn : move %s couldn't be converted\n", text);
+      return false;
     }
+    MakeBoardMove(board, move, 0, side);
+    AddTempRecord(temp_out, key_before, board.hashcode, result_text);
+    key_before = board.hashcode;
+    side = 1 - side;
+    plies++;
   }
+  return true;
 }

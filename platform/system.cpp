@@ -23,6 +23,11 @@ bool FileModifiedTime(const char* name, int64_t* seconds) {
   return true;
 }
 
+bool SameFile(const char* first, const char* second) {
+  struct stat a, b;
+  return ::stat(first, &a) == 0 && ::stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 namespace {
 
 // Asks for large pages under the whole large-page blocks inside [start, start + bytes); a

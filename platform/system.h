@@ -12,6 +12,10 @@ bool RemoveFile(const char* name);
 // The file's last modification in whole seconds; false when the file cannot be examined.
 bool FileModifiedTime(const char* name, int64_t* seconds);
 
+// True when both names lead to one existing file (the same device and inode), whatever the
+// paths or links that name it.
+bool SameFile(const char* first, const char* second);
+
 constexpr size_t LARGE_PAGE_BYTES = size_t(1) << 21;
 
 // Memory for a table read at random, from the general allocator (free it with std::free),

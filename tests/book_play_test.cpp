@@ -169,4 +169,20 @@ TEST_F(BookPlay, TheMasterBookOutranksTheGames) {
   }
 }
 
+// A learn.txt line longer than a read buffer is one line: the mark on its late a3 is White's
+// second move, never the first.
+TEST_F(BookPlay, ALongMasterBookLineIsOneLine) {
+  ASSERT_TRUE(built_);
+  ScratchDir dir;
+  for (const char* name : {"book.bin", "index.dat"})
+    std::filesystem::copy_file(dir_->path + "/" + name, dir.path + "/" + name);
+  std::ofstream(dir.path + "/learn.txt") << "1. e4! e5" + std::string(1100, ' ') + "a3!!\n";
+  EngineSession engine({}, dir.path);
+  engine.SendLines({"xboard", "st 20", "white", "go"});
+  EXPECT_EQ(AnswerAfter(engine, "go").move, "e2e4");
+  engine.Send("e7e5");
+  EXPECT_EQ(AnswerAfter(engine, "e7e5").move, "a2a3");
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
 }  // namespace

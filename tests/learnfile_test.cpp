@@ -177,6 +177,24 @@ TEST(LearnFile, TheNewerFileIsRead) {
   EXPECT_EQ(Load(text, tree).out, "Reading the master opening book from " + tree + "\nDamaged file!\n1 nodes\n");
 }
 
+// A line longer than any read buffer is one line: its end is no line from the start position.
+TEST(LearnFile, ALongLineIsReadWhole) {
+  ScratchDir dir;
+  const std::string text = dir.path + "/learn.txt", tree = dir.path + "/learn.bin";
+  const std::string too_many = "e4" + std::string(3000, ' ') + std::string(1000, '+') + "e5 Nf3 " + [] {
+    std::string moves;
+    for (int i = 0; i < 250; i++) moves += "Nc6 Nb8 ";
+    return moves;
+  }();
+  WriteText(text, "1. e4 e5" + std::string(1100, ' ') + "a3!!\n" + too_many + "\nd4 d5\n");
+  const Loaded loaded = Load(text, tree);
+  BuildMasterBook({"e4 e5 a3!!", "d4 d5"});
+  EXPECT_EQ(loaded.tree, Describe(&master_book.root));
+  ClearMasterBook(master_book);
+  EXPECT_EQ(loaded.out, "(Re)building " + text + " from " + tree + "\nError parsing the string " + too_many +
+                            "\n in line 500\n5 nodes\n");
+}
+
 TEST(LearnFile, MissingFiles) {
   ScratchDir dir;
   const std::string text = dir.path + "/learn.txt", tree = dir.path + "/learn.bin";

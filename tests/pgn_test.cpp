@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
+#include "board_and_moves/makemove.h"
+#include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
+#include "opening_books/bookfile.h"
 #include "tests/book_files.h"
 #include "tests/row_name.h"
 
@@ -50,75 +55,192 @@ std::vector<Ply> UnderPromotionLine(int result) {
   return records;
 }
 
-std::vector<Ply> Then(std::vector<Ply> records, const std::vector<Ply>& more) {
-  records.insert(records.end(), more.begin(), more.end());
-  return records;
-}
-
 std::string Repeat(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; i++) out += text;
   return out;
 }
 
-// A comment of `length` letters in lines of 70, without a digit or a dot in it.
-std::string LongComment(int length) { return "{" + Repeat(Repeat("x", 69) + "\n", length / 70) + "}"; }
+// The records a row expects, worked out when the row runs: the keys need the engine's tables.
+using Records = std::function<std::vector<TempEntry>()>;
+
+// The records of a game from the initial position, its moves in plain SAN made one by one.
+Records GameRecords(const std::string& moves, int result) {
+  return [moves, result] {
+    std::vector<TempEntry> records;
+    std::istringstream words(moves);
+    testing::internal::CaptureStdout();
+    SetBoard(board, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    int side = WHITE;
+    for (std::string san; words >> san; side = 1 - side) {
+      const uint64_t before = board.hashcode;
+      const Move move = TestMove(san.c_str(), side);
+      if (move == 0) break;
+      MakeBoardMove(board, move, 0, side);
+      records.push_back({BookKey(before, board.hashcode), result});
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("can't"), std::string::npos) << moves;
+    return records;
+  };
+}
+
+Records Keyed(const std::vector<Ply>& plies) {
+  return [plies] {
+    std::vector<TempEntry> records;
+    for (const Ply& ply : plies) records.push_back({BookKeyOfPositions(ply.before, ply.after), ply.result});
+    return records;
+  };
+}
+
+Records Joined(const Records& first, const Records& second) {
+  return [first, second] {
+    std::vector<TempEntry> records = first();
+    const std::vector<TempEntry> more = second();
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+  };
+}
+
+// A file the step must not touch: the temporary file the user already had.
+const std::string OLD_TEMP = TempFileBytes({{0x0123456789abcdefull, 1}});
 
 struct PgnRow {
   const char* what;
-  std::string pgn;  // empty: no PGN file at all
-  std::vector<Ply> records;
+  std::string pgn;  // games.pgn; empty: no such file
+  Records records;  // none: an empty temporary file
   std::vector<std::string> shown = {};
   std::vector<std::string> absent = {};
   std::vector<std::string> args = {};  // added to -pgnsource games.pgn -tempfile temp.dat
   int buf_reports = 0;                 // "buf = {" reports of a long tag string
-  bool fails = false;                  // the step ends with a failure exit code
+  bool fails = false;                  // the step ends with a failure exit code, temp.dat untouched
+  std::function<void(const std::string&)> prepare = nullptr;  // makes more files in the directory
 };
 
 void PrintTo(const PgnRow& row, std::ostream* os) { *os << row.what; }
 
+const std::string CASTLING_GAME = "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 d6 Bg5 Qe7 Nc3 Bd7 Qd2 O-O-O";
+const std::string CHECKING_CASTLING = "f4 e5 fxe5 f6 exf6 Kf7 Nh3 Kxf6 e3 d6 Be2 d5 O-O Kg6";
+const std::string QUEENS_GAMBIT = "d4 d5 c4 e6 Nc3 Nf6";
+
+void Link(const std::string& dir, const std::string& name, bool hard) {
+  if (hard) std::filesystem::create_hard_link(dir + "/games.pgn", dir + "/" + name);
+  else std::filesystem::create_symlink(dir + "/games.pgn", dir + "/" + name);
+}
+
 const std::vector<PgnRow> pgn_rows = {
-    {"a won game gives four records", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 1-0\n", MainLine(4, 1),
-     {"Test move : [Nc6]"}, {"couldn't be converted"}},
-    {"a draw, the numbers without blanks", std::string(TAGS) + "1.e4 e5 2.Nf3 Nc6 1/2-1/2\n", MainLine(4, 0)},
-    {"one full move gives two records", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 0-1\n", MainLine(2, -1), {}, {},
-     {"-max_book_moves", "1"}},
-    {"a comment ends the game with the message", std::string(TAGS) + "1. e4 e5 2. Nf3 {the usual} Nc6 1-0\n",
-     MainLine(3, 1), {"move {the is not valid", "ParsePgn : move {the couldn't be converted"}},
+    {"a won game gives four records", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 1-0\n", Keyed(MainLine(4, 1)),
+     {"Test move : [Nc6]", "1 games read, 1 replayed (0 of them"}, {"couldn't be converted"}},
+    {"a draw, the numbers without blanks", std::string(TAGS) + "1.e4 e5 2.Nf3 Nc6 1/2-1/2\n", Keyed(MainLine(4, 0))},
+    {"one full move gives two records", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 0-1\n", Keyed(MainLine(2, -1)), {},
+     {}, {"-max_book_moves", "1"}},
+    {"a comment between moves is passed over", std::string(TAGS) + "1. e4 e5 2. Nf3 {the usual} Nc6 1-0\n",
+     Keyed(MainLine(4, 1)), {}, {"couldn't be converted", "not valid"}},
     {"unfinished games are counted, not recorded",
-     Repeat(std::string(TAGS) + "1. e4 e5 *\n\n", 49) + TAGS + "1. e4 1-0\n", MainLine(1, 1), {"50 so far"},
+     Repeat(std::string(TAGS) + "1. e4 e5 *\n\n", 49) + TAGS + "1. e4 1-0\n", Keyed(MainLine(1, 1)),
+     {"50 so far", "50 games read, 1 replayed (0 of them up to a move that could not be converted), 49 left out "
+                   "without a result, 0 left out from a set-up position\n"},
      {"couldn't be converted"}},
-    {"the last game needs no tag line or line end after it", std::string(TAGS) + "1. e4 e5 1-0", MainLine(2, 1)},
-    {"a move number in a comment is found first", std::string(TAGS) + "1. e4 e5 {2. d4 is also played} 2. Nf3 1-0\n",
-     Then(MainLine(2, 1), {{AFTER_E4_E5, AFTER_E5_D4, 1}}), {"ParsePgn : move is couldn't be converted"}},
-    {"a line with both brackets is a tag line", std::string(TAGS) + "1. e4 e5 {[%clk 0:05]} 2. Nf3 1-0\n", {}},
-    {"a bracket alone in movetext ends the game and opens a tag",
+    {"the last game needs no tag line or line end after it", std::string(TAGS) + "1. e4 e5 1-0",
+     Keyed(MainLine(2, 1))},
+    {"a move number in a comment is no move number", std::string(TAGS) + "1. e4 e5 {2. d4 is also played} 2. Nf3 1-0\n",
+     Keyed(MainLine(3, 1)), {}, {"couldn't be converted"}},
+    {"a comment naming a later move number", std::string(TAGS) + "1. e4 {starts at 72. Nc3} e5 2. Nf3 Nc6 1-0\n",
+     Keyed(MainLine(4, 1)), {}, {"Test move : [Nc3]"}},
+    {"a bracket in a comment opens no tag", std::string(TAGS) + "1. e4 e5 {[%clk 0:05]} 2. Nf3 1-0\n",
+     Keyed(MainLine(3, 1))},
+    {"a bracket after the result opens the next game's tags",
      std::string(TAGS) + "1. e4 e5 2. Nf3 1-0 [Event\n\"x\"]\n\n1. d4 1-0\n",
-     Then(MainLine(3, 1), {{START_FEN, AFTER_D4, 1}})},
-    {"an escaped quote stays inside a tag string", "[Event \"one\ntwo \\\"three\"]\n\n1. e4 1-0\n", MainLine(1, 1)},
+     Joined(Keyed(MainLine(3, 1)), Keyed({{START_FEN, AFTER_D4, 1}}))},
+    {"an escaped quote stays inside a tag string", "[Event \"one\ntwo \\\"three\"]\n\n1. e4 1-0\n",
+     Keyed(MainLine(1, 1))},
     {"an escaped quote before a closing bracket ends the string", "[Event \"one\ntwo \\\"]\n\n1. e4 1-0\n",
-     MainLine(1, 1)},
-    {"the text stops behind a move number", "1-0 {first} 1. e4 e5 2.", MainLine(2, 1),
-     {}, {"Test move : []", "couldn't be converted"}},
-    {"the text stops behind a white move", "1-0 {first} 1. e4", MainLine(1, 1), {},
+     Keyed(MainLine(1, 1))},
+    {"the text stops behind a move number", "[Result \"1-0\"]\n\n1. e4 e5 2.", Keyed(MainLine(2, 1)), {},
+     {"Test move : []", "couldn't be converted"}},
+    {"the text stops behind a white move", "[Result \"1-0\"]\n\n1. e4", Keyed(MainLine(1, 1)), {},
      {"Test move : []", "couldn't be converted"}},
     {"a game longer than the text keeps its first moves and its result",
-     std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 3. " + LongComment(20000) + " 0-1\n", MainLine(4, -1)},
-    {"a file without tag lines is one game", Repeat("1. e4 e5 2. Nf3 Nc6 1-0\n\n", 700), MainLine(4, 1), {},
+     std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 3. " + Repeat("$1 $2 $3 $4 ", 2500) + " 0-1\n", Keyed(MainLine(4, -1))},
+    {"a file without tag lines is one game", Repeat("1. e4 e5 2. Nf3 Nc6 1-0\n\n", 700), Keyed(MainLine(4, 1)), {},
      {"so far"}},
-    {"a long tag string is reported up to the end of the text",
-     "[Event \"" + Repeat(Repeat("y", 69) + "\n", 300) + "\"]\n\n1. e4 1-0\n", MainLine(1, 1), {"buf = {"}, {}, {},
-     16639 - 16300},
+    {"a long tag string is reported once",
+     "[Event \"" + Repeat(Repeat("y", 69) + "\n", 300) + "\"]\n\n1. e4 1-0\n", Keyed(MainLine(1, 1)), {"buf = {"}, {},
+     {}, 1},
     {"an under-promotion makes the piece it names",
      std::string(TAGS) + "1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=N e5 6. Nb6 axb6 1-0\n",
-     UnderPromotionLine(1), {"Test move : [axb6]"}, {"couldn't be converted"}},
+     Keyed(UnderPromotionLine(1)), {"Test move : [axb6]"}, {"couldn't be converted"}},
     {"a file without games gives an empty temporary file", std::string(TAGS), {}},
-    {"a PGN file that cannot be opened gives an empty temporary file", "", {}, {"Cannot open PGN file games.pgn\n"},
+    // As xboard saves games: a comment of score, depth and time after every move.
+    {"a comment after every move",
+     std::string(TAGS) + "1. e4 {+0.12/6} e5 {-0.14/6 0.1} 2. Nf3 {+0.20/7 1.5}\nNc6 {-0.10/7 2}\n"
+                         "{Xboard adjudication: a comment after the moves} 1-0\n",
+     Keyed(MainLine(4, 1)), {}, {"couldn't be converted"}},
+    // As servers export them: clock comments holding brackets, and black move numbers.
+    {"clock comments and black move numbers",
+     std::string(TAGS) + "1. e4 { [%clk 0:02:59] } 1... e5 { [%clk 0:02:58] } 2. Nf3 { [%clk 0:02:57]\n"
+                         "[%eval 0.2] } 2... Nc6 { [%clk 0:02:56] } 1-0\n",
+     Keyed(MainLine(4, 1)), {}, {"couldn't be converted"}},
+    {"a stray bracket in a comment leaves the later games alone",
+     std::string(TAGS) + "1. e4 {a stray [ here} e5 1-0\n\n" + TAGS + "1. d4 d5 0-1\n\n" + TAGS + "1. c4 1/2-1/2\n",
+     Joined(GameRecords("e4 e5", 1), Joined(GameRecords("d4 d5", -1), GameRecords("c4", 0)))},
+    {"a comment over several lines, a tag at the start of one of them",
+     std::string(TAGS) + "1. e4 {first line\n[Event \"not a tag\"]\n1-0 and 2. d4 } e5 2. Nf3 0-1\n",
+     GameRecords("e4 e5 Nf3", -1)},
+    {"comments to the end of the line and escaped lines",
+     std::string(TAGS) + "1. e4 ; 1-0 2. d4 {\n% 2. c4 (\ne5 2. Nf3 Nc6 1/2-1/2\n", Keyed(MainLine(4, 0))},
+    {"NAGs and marks", std::string(TAGS) + "1. e4! $1 e5 $2 2. Nf3!? ?! Nc6?? $14 1-0\n", Keyed(MainLine(4, 1)), {},
+     {"couldn't be converted"}},
+    {"variations nested and with comments",
+     std::string(TAGS) + "1. e4 (1. d4 d5 (1... Nf6 {a comment ( with a bracket} 2. c4) 2. c4) 1... e5\n"
+                         "(1... c5 2. Nf3 (2. Nc3) d6) 2. Nf3 Nc6 (2... d6) 1-0\n",
+     Keyed(MainLine(4, 1)), {}, {"couldn't be converted", "Test move : [d4]"}},
+    {"move numbers of every form", std::string(TAGS) + "1.e4 1...e5 2. Nf3 2. ... Nc6 3 Bb5 a6 1-0\n",
+     GameRecords("e4 e5 Nf3 Nc6 Bb5 a6", 1), {}, {"couldn't be converted"}},
+    {"castling written with zeros", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 Nf6 5. d3 d6\n"
+                                                        "6. Bg5 Qe7 7. Nc3 Bd7 8. Qd2 0-0-0 1-0\n",
+     GameRecords(CASTLING_GAME, 1), {}, {"couldn't be converted"}},
+    {"castling with check", std::string(TAGS) + "1. f4 e5 2. fxe5 f6 3. exf6 Kf7 4. Nh3 Kxf6 5. e3 d6 6. Be2 d5\n"
+                                                "7. O-O+ Kg6 0-1\n",
+     GameRecords(CHECKING_CASTLING, -1), {}, {"couldn't be converted"}},
+    {"a date in a comment is no result", std::string(TAGS) + "1. e4 {played 2021-05-01} e5 0-1\n",
+     GameRecords("e4 e5", -1)},
+    {"a result in a comment of an unfinished game", std::string(TAGS) + "1. e4 {1-0 was claimed} e5 *\n", {}, {},
+     {"Test move"}},
+    {"the result tag where the movetext has no marker", "[Result \"0-1\"]\n\n1. e4 e5\n\n[Result \"*\"]\n\n1. d4\n",
+     GameRecords("e4 e5", -1), {"2 games read, 1 replayed", "1 left out without a result"}},
+    {"the marker outranks the result tag", "[Result \"1-0\"]\n\n1. e4 e5 0-1\n", GameRecords("e4 e5", -1)},
+    {"games from a set-up position are left out",
+     "[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. g4 Kb1 1-0\n\n"
+     "[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. g4 Kb1 1-0\n\n"
+     "[SetUp \"1\"]\n\n1. g4 Kb2 1-0\n\n[SetUp \"0\"]\n\n1. d4 d5 1/2-1/2\n",
+     GameRecords("d4 d5", 0), {"4 games read, 1 replayed", "3 left out from a set-up position"}, {"Test move : [g4]"}},
+    {"an ambiguous move ends the game", std::string(TAGS) + "1. d4 d5 2. Nf3 Nf6 3. Nd2 e6 1-0\n",
+     GameRecords("d4 d5 Nf3 Nf6", 1),
+     {"ParsePgn : move Nd2 couldn't be converted", "(1 of them up to a move that could not be converted)"}},
+    {"a named knight is no ambiguity", std::string(TAGS) + "1. d4 d5 2. Nf3 Nf6 3. Nbd2 e6 1-0\n",
+     GameRecords("d4 d5 Nf3 Nf6 Nbd2 e6", 1), {}, {"couldn't be converted"}},
+    {"a PGN file that cannot be opened leaves the temporary file alone", "", {}, {"Cannot open PGN file games.pgn\n"},
      {"Cannot create"}, {}, 0, true},
     {"a temporary file that cannot be created stops the step", std::string(TAGS) + "1. e4 1-0\n", {},
      {"Cannot create temp file none/temp.dat"}, {"[Event", "Test move"}, {"-tempfile", "none/temp.dat"}, 0, true},
     {"a temporary file on a full disk is reported", std::string(TAGS) + "1. e4 1-0\n", {},
      {"Cannot write the temp file: its records are incomplete"}, {}, {"-tempfile", "/dev/full"}, 0, true},
+    {"a directory is no PGN file", std::string(TAGS) + "1. e4 1-0\n", {}, {"Cannot read PGN file somedir\n"},
+     {"games read"}, {"-pgnsource", "somedir"}, 0, true,
+     [](const std::string& dir) { std::filesystem::create_directory(dir + "/somedir"); }},
+    {"a PGN file that cannot be read", std::string(TAGS) + "1. e4 1-0\n", {}, {"Cannot read PGN file /proc/self/mem\n"},
+     {"games read"}, {"-pgnsource", "/proc/self/mem"}, 0, true},
+    {"the PGN file named as the temporary file", std::string(TAGS) + "1. e4 1-0\n", {},
+     {"The temp file games.pgn is the PGN file games.pgn: nothing is written\n"}, {"Test move"},
+     {"-tempfile", "games.pgn"}, 0, true},
+    {"the PGN file named by another path", std::string(TAGS) + "1. e4 1-0\n", {}, {"is the PGN file"}, {"Test move"},
+     {"-tempfile", "./games.pgn"}, 0, true},
+    {"the PGN file through a hard link", std::string(TAGS) + "1. e4 1-0\n", {}, {"is the PGN file"}, {"Test move"},
+     {"-tempfile", "hard.pgn"}, 0, true, [](const std::string& dir) { Link(dir, "hard.pgn", true); }},
+    {"the PGN file through a symbolic link", std::string(TAGS) + "1. e4 1-0\n", {}, {"is the PGN file"},
+     {"Test move"}, {"-pgnsource", "soft.pgn", "-tempfile", "games.pgn"}, 0, true,
+     [](const std::string& dir) { Link(dir, "soft.pgn", false); }},
 };
 
 class PgnRows : public testing::TestWithParam<PgnRow> {};
@@ -127,19 +249,15 @@ TEST_P(PgnRows, TemporaryFileByteForByte) {
   const PgnRow& row = GetParam();
   ScratchDir dir;
   if (!row.pgn.empty()) WriteBytes(dir.path + "/games.pgn", row.pgn);
+  WriteBytes(dir.path + "/temp.dat", OLD_TEMP);
+  if (row.prepare) row.prepare(dir.path);
   std::vector<std::string> args = {"-pgnsource", "games.pgn", "-tempfile", "temp.dat"};
   args.insert(args.end(), row.args.begin(), row.args.end());
   const BinaryResult result = RunTolvarIn(dir, args);
   ASSERT_EQ(result.exit_code != 0, row.fails) << result.out << result.err;
 
-  const bool created = row.args.empty() || row.args[0] != "-tempfile";
-  EXPECT_EQ(std::filesystem::exists(dir.path + "/temp.dat"), created);
-  std::vector<TempEntry> expected;
-  for (const Ply& ply : row.records) expected.push_back({BookKeyOfPositions(ply.before, ply.after), ply.result});
-  if (created) {
-    EXPECT_EQ(ReadBytes(dir.path + "/temp.dat"), TempFileBytes(expected));
-  }
-
+  EXPECT_EQ(ReadBytes(dir.path + "/temp.dat"), row.fails ? OLD_TEMP : TempFileBytes(row.records ? row.records() : std::vector<TempEntry>{}));
+  if (!row.pgn.empty()) EXPECT_EQ(ReadBytes(dir.path + "/games.pgn"), row.pgn) << "the PGN file was touched";
   const std::string after_echo = result.out.substr(result.out.find("InitHT [17]\n"));
   for (const std::string& text : row.shown) EXPECT_NE(after_echo.find(text), std::string::npos) << text;
   for (const std::string& text : row.absent) EXPECT_EQ(after_echo.find(text), std::string::npos) << text;
@@ -155,7 +273,9 @@ TEST(Pgn, EchoesTheFileAndTheMovesItReads) {
   const BinaryResult result = RunTolvarIn(dir, {"-pgnsource", "games.pgn"});
   const std::string expected = std::string("InitHT [17]\n") + TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n\n[Event \"t\"]\n" +
                                "Test move : [e4]\nTest move : [e5]\nTest move : [Nf3]\nTest move : [Nc6]\n" +
-                               "[Result \"?\"]\n\n1. d4 *\n";
+                               "[Result \"?\"]\n\n1. d4 *\n" +
+                               "2 games read, 1 replayed (0 of them up to a move that could not be converted), 1 left "
+                               "out without a result, 0 left out from a set-up position\n";
   ASSERT_NE(result.out.find("InitHT"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.substr(result.out.find("InitHT")), expected);
 }
