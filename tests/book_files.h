@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board_and_moves/setup.h"
+#include "tests/engine_session.h"  // CountOf
 #include "tests/run_binary.h"
 
 inline std::string ReadBytes(const std::string& path) {
@@ -81,10 +82,4 @@ inline BinaryResult RunTolvarIn(const ScratchDir& dir, const std::vector<std::st
   run.working_dir = dir.path;
   run.timeout_seconds = 120;
   return RunBinary(TOLVAR_BINARY, run);
-}
-
-inline int CountOf(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-  return n;
 }

@@ -11,6 +11,7 @@
 #include "board_and_moves/setup.h"
 #include "opening_books/bookfile.h"
 #include "tests/book_files.h"
+#include "tests/engine_session.h"
 #include "tests/row_name.h"
 
 namespace {
@@ -294,6 +295,70 @@ TEST(Pgn, KeyOfTheFirstMoveComesFromBothPositions) {
   const std::string temp = ReadBytes(dir.path + "/temp.dat");
   EXPECT_EQ(temp.substr(0, 16), TempFileBytes({{0x0b4c6978bfd4378bull, 1}}));
   EXPECT_EQ(temp.substr(16), TempFileBytes({{0x89049216f17ad796ull, 1}}));  // 1... e5 from 0x8904...
+}
+
+}  // namespace
+
+namespace {
+
+const std::string PGN_DATA = std::string(TOLVAR_SOURCE_DIR) + "/tests/data/pgn/";
+
+// Step 1 on one PGN file in a directory of its own: the temporary file and the output.
+BinaryResult TempFileOf(const ScratchDir& dir, const std::string& pgn) {
+  return RunTolvarIn(dir, {"-pgnsource", pgn, "-tempfile", "temp.dat"});
+}
+
+// The book moves the engine lists in the start position with the book files of the directory.
+std::string StartListing(const ScratchDir& dir) {
+  EngineSession engine({}, dir.path);
+  engine.SendLines({"xboard", "st 20", "white", "go"});
+  EXPECT_TRUE(engine.WaitFor("\nmove ", 60));
+  EXPECT_EQ(engine.Finish(), 0);
+  const std::string& out = engine.Output();
+  const size_t at = out.find("Best book moves in this position : ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// Games as Debian's xboard saved them (a score comment after every move) and the same games as
+// a server exports them (clock and eval comments, black move numbers, NAGs, marks, a variation)
+// give the temporary file that a copy cleaned of all of that by pgn-extract gives, and so the
+// same book.
+TEST(Pgn, SavedGamesGiveTheBookOfTheirCleanCopies) {
+  const std::string pgn_extract = "/usr/games/pgn-extract";
+  ASSERT_TRUE(std::filesystem::exists(pgn_extract)) << "run 'make deps' (package pgn-extract)";
+  const int games = 6;
+  std::vector<std::string> temps;
+  std::vector<std::string> listings;
+  for (const char* name : {"xboard_games.pgn", "server_export.pgn"}) {
+    for (bool clean : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (clean ? " cleaned by pgn-extract" : ""));
+      ScratchDir dir;
+      std::string pgn = PGN_DATA + name;
+      if (clean) {
+        BinaryRun run;
+        run.args = {"-C", "-N", "-V", "-s", "-o", dir.path + "/clean.pgn", pgn};
+        const BinaryResult extract = RunBinary(pgn_extract, run);
+        ASSERT_EQ(extract.exit_code, 0) << extract.err;
+        pgn = dir.path + "/clean.pgn";
+        EXPECT_EQ(CountOf(ReadBytes(pgn), "{"), 0);
+      }
+      const BinaryResult step = TempFileOf(dir, pgn);
+      ASSERT_EQ(step.exit_code, 0) << step.out << step.err;
+      EXPECT_NE(step.out.find(std::to_string(games) + " games read, " + std::to_string(games) +
+                              " replayed (0 of them up to a move that could not be converted)"),
+                std::string::npos)
+          << step.out;
+      temps.push_back(ReadBytes(dir.path + "/temp.dat"));
+      EXPECT_EQ(temps.back().size(), size_t(16 * 24 * games));
+      ASSERT_EQ(RunTolvarIn(dir, {"-buildbook"}).exit_code, 0);
+      listings.push_back(StartListing(dir));
+      EXPECT_NE(listings.back(), "");
+    }
+  }
+  for (size_t i = 1; i < temps.size(); i++) {
+    EXPECT_TRUE(temps[i] == temps[0]) << "file " << i << " gives another temporary file";
+    EXPECT_EQ(listings[i], listings[0]);
+  }
 }
 
 }  // namespace
