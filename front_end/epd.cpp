@@ -6,6 +6,7 @@
 #include "board_and_moves/notation.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
+#include "platform/system.h"
 #include "search/clock.h"
 #include "search/playstate.h"
 #include "search/report.h"

@@ -5,10 +5,12 @@ TempRecord temp_read_buffer[TEMP_CHUNK_RECORDS];
 
 namespace {
 
-// Whole records only: a part-record at the end of the file is not counted.
+// Whole records only: a part-record at the end of the file is not counted. -1 when the file
+// cannot be read (a directory, a failing disk), which must not pass for its end.
 int32_t ReadTempChunk(FILE* temp) {
   static uint8_t bytes[TEMP_CHUNK_RECORDS * TEMP_RECORD_BYTES];
   const int32_t n = int32_t(fread(bytes, TEMP_RECORD_BYTES, TEMP_CHUNK_RECORDS, temp));
+  if (ferror(temp)) return -1;
   for (int32_t i = 0; i < n; i++) temp_read_buffer[i] = DecodeTempRecord(bytes + i * TEMP_RECORD_BYTES);
   return n;
 }
@@ -41,6 +43,11 @@ bool BuildBook(const char* temp_name, const char* book_name, const char* index_n
   int64_t total = 0;
   for (;;) {
     const int32_t n = ReadTempChunk(temp);
+    if (n < 0) {
+      printf("Cannot read temp file %s: no book is written\n", temp_name);
+      fclose(temp);
+      return false;
+    }
     staging_cluster.count = 0;
     TallyTempRecords(n);
     MergeStagingIntoBook();

@@ -443,7 +443,8 @@ TEST(TablebaseStartUp, RandomFilesNamedLikeTablesAreAllLeftOut) {
   const std::vector<std::string> names = {"kqk", "krk", "kbk", "knk", "kpk", "kqkr", "kpkp", "kqqk",
                                           "kbnk", "kqrkr", "krpkr", "kqqqk", "kppkp"};
   uint32_t seed = 1;
-  for (const std::string& name : names) std::ofstream(tb / (name + ".gtb.cp4"), std::ios::binary) << RandomBytes(1000, seed++);
+  for (const std::string& name : names)
+    std::ofstream(tb / (name + ".gtb.cp4"), std::ios::binary) << RandomBytes(1000, seed++);
   EngineSession engine({"-tbdir", "tb"}, dir.path);
   ASSERT_TRUE(engine.Started());
   engine.SendLines({"new", "force", "edit", "#", "Ke1", "Qd1", "c", "Ke5", ".", "white", "sd 3", "go"});
