@@ -74,10 +74,23 @@ std::vector<TempEntry> PooledEntries(int n) {
   return entries;
 }
 
+// Keys in random order, all in one cluster, each seen a few times across the chunks.
+std::vector<TempEntry> CrowdedCluster(int keys) {
+  std::mt19937_64 random(23);
+  std::vector<TempEntry> entries;
+  for (int i = 0; i < keys; i++) entries.push_back({0x0b4cull << 48 | (random() & 0xFFFFFFFFFFFFull), int(i % 3) - 1});
+  for (int i = 0; i < keys / 2; i++) entries.push_back(entries[size_t(random() % size_t(keys))]);
+  std::shuffle(entries.begin(), entries.end(), random);
+  return entries;
+}
+
 struct BuildRow {
   const char* what;
   std::vector<TempEntry> entries;
   std::string trailing = "";  // bytes after the last whole record
+  // A run that takes longer has gone wrong: it is killed. Book building does a chunk's work in
+  // time of the order of the chunk, however its keys fall into clusters.
+  double seconds = 120;
 };
 
 void PrintTo(const BuildRow& row, std::ostream* os) { *os << row.what; }
@@ -89,6 +102,7 @@ const std::vector<BuildRow> build_rows = {
     // The last key of the last chunk is new there and sorts after every other key of it.
     {"a key new in the last chunk starts from zero",
      Joined(PooledEntries(5000), {{0xffff000000000001ull, 1}, {0xffffffffffffffffull, -1}})},
+    {"a crowded cluster of 100000 keys", CrowdedCluster(100000), "", 20},
     {"counters stop at 65535", Joined(Copies({0x0b4c6978bfd4378bull, 1}, 70000), Copies({0x0b4c6978bfd4378bull, -1}, 3))},
 };
 
@@ -98,7 +112,8 @@ TEST_P(BuildRows, BookFilesByteForByte) {
   const BuildRow& row = GetParam();
   ScratchDir dir;
   WriteBytes(dir.path + "/temp.dat", TempFileBytes(row.entries) + row.trailing);
-  const BinaryResult result = RunTolvarIn(dir, {"-buildbook"});
+  const BinaryResult result = RunTolvarIn(dir, {"-buildbook"}, row.seconds);
+  ASSERT_FALSE(result.timed_out);
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   const BuiltBook expected = ModelOfBook(row.entries);
   const size_t progress = result.out.find("InitHT [17]\n");
