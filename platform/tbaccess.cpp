@@ -21,17 +21,22 @@ constexpr int SCHEMES = 5;
 // forced result; no table of five men holds one.
 constexpr uint32_t LONGEST_MATE = 767;
 
-// The first whole file of each table and scheme, in the order of the directory list.
+// The first whole file of each table and scheme, in the order of the directory list, the
+// directories that hold them, and whether a damaged file of the scheme lies beside them.
 struct Registration {
   std::string file[SCHEMES][TB_TABLE_COUNT + 1];
   int32_t count[SCHEMES] = {};
+  std::vector<std::string> directories[SCHEMES];
+  bool damaged[SCHEMES] = {};
 };
 
-// The library is given one directory of its own, holding links to the files that passed the
-// check only: it reads every table file it finds in its directories, and a damaged one would
-// cost it time and memory at start-up and crash it at the first probe. It opens the files as
-// it needs them, so the directory lives as long as the library runs.
-std::string library_directory;
+// The library reads every table file it finds in the directories it is given, and a damaged
+// one would cost it time and memory at start-up and crash it at the first probe. Where the
+// user's directories hold one, the library is given a directory of its own instead, holding
+// links to the files that passed the check only. It opens the files as it needs them and may
+// keep the names it was given, so both live as long as it runs.
+std::vector<std::string> library_directories;
+std::string library_directory;  // the links' directory, when there is one
 const char** library_paths = nullptr;
 
 // Answers found so far, one a slot: value in the top 16 bits, the probe's key below.
@@ -85,10 +90,13 @@ void ScanDirectory(const std::string& directory, Registration& reg) {
     const std::string path = directory + "/" + entry->d_name;
     if (!TbFileIsWhole(path.c_str())) {
       printf("Tablebase file %s is damaged and not used\n", path.c_str());
+      reg.damaged[scheme] = true;
       continue;
     }
     reg.file[scheme][table] = path;
     reg.count[scheme]++;
+    std::vector<std::string>& used = reg.directories[scheme];
+    if (used.empty() || used.back() != directory) used.push_back(directory);
   }
   closedir(dir);
 }
@@ -115,11 +123,17 @@ void RemoveLibraryDirectory() {
 void StopLibrary() {
   if (tb_is_initialized()) tb_done();
   if (library_paths) library_paths = tbpaths_done(library_paths);
+  library_directories.clear();
   RemoveLibraryDirectory();
 }
 
 // The link in the library's directory to a file that passed the check: the file's own name.
 std::string LinkOf(const std::string& file) { return library_directory + file.substr(file.rfind('/')); }
+
+// The file as the library finds it: itself, or through its link.
+bool LibraryHas(const std::string& file) {
+  return !file.empty() && (library_directory.empty() || access(LinkOf(file).c_str(), R_OK) == 0);
+}
 
 // The links are made to absolute paths, so that they hold wherever the directory is.
 bool MakeLibraryDirectory(const Registration& reg, int scheme) {
@@ -144,9 +158,12 @@ bool MakeLibraryDirectory(const Registration& reg, int scheme) {
 
 bool StartLibrary(const Registration& reg, int scheme) {
   StopLibrary();
-  if (!MakeLibraryDirectory(reg, scheme)) return false;
+  if (!reg.damaged[scheme]) library_directories = reg.directories[scheme];
+  else if (MakeLibraryDirectory(reg, scheme)) library_directories = {library_directory};
+  else return false;
   library_paths = tbpaths_init();
-  if (library_paths) library_paths = tbpaths_add(library_paths, library_directory.c_str());
+  for (const std::string& directory : library_directories)
+    if (library_paths) library_paths = tbpaths_add(library_paths, directory.c_str());
   if (!library_paths) return false;
   tb_init(0, scheme, library_paths);
   return tb_is_initialized() && tb_availability() != 0;
@@ -200,7 +217,7 @@ int32_t TbInitialize(const char* directories) {
   }
   int32_t men = 0;
   for (int32_t table = 1; table <= TB_TABLE_COUNT; table++) {
-    if (reg.file[scheme][table].empty() || access(LinkOf(reg.file[scheme][table]).c_str(), R_OK) != 0) continue;
+    if (!LibraryHas(reg.file[scheme][table])) continue;
     tb_descriptors[table][0].registered = tb_descriptors[table][1].registered = true;
     const int32_t table_men = 2 + tb_tables[table].count[0] + tb_tables[table].count[1];
     if (table_men > men) men = table_men;
