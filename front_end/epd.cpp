@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board_and_moves/notation.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
+#include "platform/system.h"
 #include "search/clock.h"
 #include "search/playstate.h"
 #include "search/report.h"
@@ -21,7 +23,6 @@ constexpr int MOVE_TEXT_SIZE = 128;
 constexpr size_t SHORTEST_LINE = 5;
 
 struct EpdRun {
-  FILE* suite;
   FILE* notfound;
   int32_t total_nodes;
   int32_t total_qnodes;
@@ -39,6 +40,28 @@ bool ReadExpectedMoveText(const char* line, char* text) {
   if (length > MOVE_TEXT_SIZE - 1) length = MOVE_TEXT_SIZE - 1;
   std::memcpy(text, bm, length);
   text[length] = 0;
+  return true;
+}
+
+// The whole suite, read before any file of the run is created: "-analyse notfound.epd" runs
+// the positions missed last time, and creating notfound.epd first would empty it. False when
+// the file cannot be read (a directory, a failing disk).
+bool ReadSuite(FILE* file, std::string& suite) {
+  char block[LINE_SIZE];
+  for (size_t n; (n = std::fread(block, 1, sizeof(block), file)) > 0;) suite.append(block, n);
+  return !std::ferror(file);
+}
+
+// The next line of the suite as fgets hands it over: up to and with its line end, a longer
+// line in pieces of LINE_SIZE - 1 characters.
+bool NextLine(const std::string& suite, size_t& at, char* line) {
+  if (at >= suite.size()) return false;
+  size_t end = suite.find('\n', at);
+  end = end == std::string::npos ? suite.size() : end + 1;
+  if (end - at > size_t(LINE_SIZE - 1)) end = at + LINE_SIZE - 1;
+  std::memcpy(line, suite.data() + at, end - at);
+  line[end - at] = 0;
+  at = end;
   return true;
 }
 
@@ -91,30 +114,36 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
                     int32_t max_depth, const char* description) {
   analyze_mode = 1;
   ClearSearchStats(search_stats);
-  EpdRun run = {nullptr, nullptr, 0, 0, false};
+  EpdRun run = {nullptr, 0, 0, false};
 
-  run.suite = std::fopen(epd_file, "r");
-  if (run.suite == nullptr) {
+  FILE* file = std::fopen(epd_file, "r");
+  if (file == nullptr) {
     printf("Cannot open file %s\n", epd_file);
+    return false;
+  }
+  std::string suite;
+  const bool read = ReadSuite(file, suite);
+  std::fclose(file);
+  if (!read) {
+    printf("Cannot read file %s\n", epd_file);
+    return false;
+  }
+  // The report would be written over the suite it reports on.
+  if (report_file != nullptr && SameFile(report_file, epd_file)) {
+    printf("Cannot write the report into the EPD file %s itself: nothing is analysed\n", report_file);
     return false;
   }
   run.notfound = std::fopen("notfound.epd", "w");
   if (report_file != nullptr && !OpenReport(report_file, description)) run.failed = true;
 
   static char line[LINE_SIZE];
-  while (std::fgets(line, LINE_SIZE, run.suite) != nullptr) {
+  for (size_t at = 0; NextLine(suite, at, line);) {
     if (std::strlen(line) < SHORTEST_LINE) break;
     AnalysePosition(run, pos, line, time_per_position, max_depth);
-  }
-  // A directory, or a read error part way: the positions after it were never searched.
-  if (std::ferror(run.suite)) {
-    printf("Cannot read file %s\n", epd_file);
-    run.failed = true;
   }
 
   ReportResults(run.total_nodes, run.total_qnodes);
   if (!CloseReport()) run.failed = true;
   CloseNotFound(run);
-  std::fclose(run.suite);
   return !run.failed;
 }

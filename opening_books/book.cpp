@@ -1,5 +1,6 @@
 #include "opening_books/book.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,7 +13,8 @@
 #include "board_and_moves/notation.h"
 #include "opening_books/learnfile.h"
 
-BookRecord book_cluster_buffer[BOOK_CLUSTER_RECORDS];
+BookRecord* book_cluster_buffer = nullptr;
+int32_t book_cluster_capacity = 0;
 int32_t book_cluster_count = 0;
 Move book_moves[BOOK_MOVES];
 int32_t book_weights[BOOK_WEIGHTS];
@@ -39,10 +41,22 @@ int64_t FileLength(FILE* file) {
   return ftell(file);
 }
 
-// Index entries come from a file: a cluster that does not lie wholly inside book.bin is read
-// as an empty one instead of from wherever the entry points.
-bool ClusterIsInFile(FILE* file, const BookIndexEntry& entry) {
-  return entry.start >= 0 && entry.size >= 0 && int64_t(entry.start) + entry.size <= FileLength(file);
+bool MakeClusterRoom(int64_t records) {
+  if (records <= book_cluster_capacity) return true;
+  void* grown = std::realloc(book_cluster_buffer, size_t(records) * sizeof(BookRecord));
+  if (!grown) return false;
+  book_cluster_buffer = static_cast<BookRecord*>(grown);
+  book_cluster_capacity = int32_t(records);
+  return true;
+}
+
+// The records of the cluster that lie wholly inside book.bin. Index entries come from a file:
+// one that points outside it reads as an empty cluster, and one that runs past its end (a cut
+// file) gives the whole records before the end.
+int64_t ReadableRecords(FILE* file, const BookIndexEntry& entry) {
+  const int64_t length = FileLength(file);
+  if (entry.start < 0 || entry.size < 0 || entry.start > length) return 0;
+  return std::min<int64_t>(entry.size, length - entry.start) / BOOK_RECORD_BYTES;
 }
 
 // Fills book_cluster_buffer with the cluster of the key; book_cluster_count stays the
@@ -50,17 +64,12 @@ bool ClusterIsInFile(FILE* file, const BookIndexEntry& entry) {
 int ReadBookCluster(OpeningBook& book, uint64_t key) {
   const BookIndexEntry& entry = book.index[BookKeyBucket(key)];
   book_cluster_count = entry.size / BOOK_RECORD_BYTES;
-  if (book_cluster_count > BOOK_CLUSTER_RECORDS) {
-    printf("Too big opening book cluster\n");
-    return 0;
-  }
-  if (!ClusterIsInFile(book.file, entry) || fseek(book.file, entry.start, SEEK_SET) != 0) {
-    printf("there was some error reading an opening book cluster\n");
-    return 0;
-  }
+  const int64_t readable = ReadableRecords(book.file, entry);
   int read = 0;
-  while (read < book_cluster_count && ReadBookRecord(book.file, &book_cluster_buffer[read])) read++;
-  if (read < book_cluster_count) printf("there was some error reading an opening book cluster\n");
+  if (readable > 0 && MakeClusterRoom(readable) && fseek(book.file, entry.start, SEEK_SET) == 0)
+    while (read < readable && ReadBookRecord(book.file, &book_cluster_buffer[read])) read++;
+  if (read < book_cluster_count || entry.start < 0 || entry.size < 0)
+    printf("there was some error reading an opening book cluster\n");
   return read;
 }
 

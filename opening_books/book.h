@@ -9,12 +9,14 @@
 #include "opening_books/masterbook.h"
 #include "opening_books/openingbook.h"
 
-constexpr int BOOK_CLUSTER_RECORDS = 180;
 constexpr int BOOK_MOVES = 1024;
 constexpr int BOOK_WEIGHTS = 512;
 
-extern BookRecord book_cluster_buffer[BOOK_CLUSTER_RECORDS];
-extern int32_t book_cluster_count;
+// The cluster last read; the buffer grows to the largest cluster read so far, since a large
+// collection fills the clusters of the first moves with thousands of records.
+extern BookRecord* book_cluster_buffer;
+extern int32_t book_cluster_capacity;
+extern int32_t book_cluster_count;  // as the index gives it
 extern Move book_moves[BOOK_MOVES];
 extern int32_t book_weights[BOOK_WEIGHTS];
 

@@ -1,32 +1,46 @@
 #include "opening_books/bookbuild.h"
 
+#include <algorithm>
+
 BookCluster staging_cluster;
 TempRecord temp_read_buffer[TEMP_CHUNK_RECORDS];
 
 namespace {
 
-// Whole records only: a part-record at the end of the file is not counted.
+// Whole records only: a part-record at the end of the file is not counted. -1 when the file
+// cannot be read (a directory, a failing disk), which must not pass for its end.
 int32_t ReadTempChunk(FILE* temp) {
   static uint8_t bytes[TEMP_CHUNK_RECORDS * TEMP_RECORD_BYTES];
   const int32_t n = int32_t(fread(bytes, TEMP_RECORD_BYTES, TEMP_CHUNK_RECORDS, temp));
+  if (ferror(temp)) return -1;
   for (int32_t i = 0; i < n; i++) temp_read_buffer[i] = DecodeTempRecord(bytes + i * TEMP_RECORD_BYTES);
   return n;
 }
 
 }  // namespace
 
+// The chunk is sorted by key once and counted key by key onto the end of the staging
+// cluster: inserting each record in its place would shift the records behind it every time.
+// A counter only ever grows and stops at 65535, so the order of counting does not matter.
 void TallyTempRecords(int32_t n) {
+  static TempRecord sorted[TEMP_CHUNK_RECORDS];
+  std::copy(temp_read_buffer, temp_read_buffer + n, sorted);
+  std::sort(sorted, sorted + n, [](const TempRecord& a, const TempRecord& b) { return a.key < b.key; });
   for (int32_t i = 0; i < n; i++) {
-    BookRecord* r = staging_cluster.FindOrInsert(temp_read_buffer[i].key);
-    const int8_t result = temp_read_buffer[i].result;
+    BookRecord* r = staging_cluster.FindOrInsert(sorted[i].key);
+    const int8_t result = sorted[i].result;
     uint16_t& counter = result == 1 ? r->white_wins : result == -1 ? r->black_wins : r->draws;
     counter = SaturatedSum(counter, 1);
   }
 }
 
+// The cluster is sorted, so the records of one book cluster lie together and merge as one run.
 void MergeClusterIntoBook(OpeningBook& book, const BookCluster& cluster) {
-  for (int32_t i = 0; i < cluster.count; i++)
-    book.clusters[BookKeyBucket(cluster.records[i].key)].Merge(cluster.records[i]);
+  for (int32_t i = 0, end; i < cluster.count; i = end) {
+    const int32_t bucket = BookKeyBucket(cluster.records[i].key);
+    for (end = i + 1; end < cluster.count && BookKeyBucket(cluster.records[end].key) == bucket;) end++;
+    book.clusters[bucket].MergeSorted(cluster.records + i, end - i);
+  }
 }
 
 void MergeStagingIntoBook() { MergeClusterIntoBook(opening_book, staging_cluster); }
@@ -41,6 +55,11 @@ bool BuildBook(const char* temp_name, const char* book_name, const char* index_n
   int64_t total = 0;
   for (;;) {
     const int32_t n = ReadTempChunk(temp);
+    if (n < 0) {
+      printf("Cannot read temp file %s: no book is written\n", temp_name);
+      fclose(temp);
+      return false;
+    }
     staging_cluster.count = 0;
     TallyTempRecords(n);
     MergeStagingIntoBook();

@@ -1,5 +1,6 @@
 #include "opening_books/bookcluster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,19 @@ int32_t FirstAbove(const BookRecord* records, int32_t n, uint64_t key) {
     else hi = mid;
   }
   return lo;
+}
+
+// Bisection over the sorted records: the record with the key, or null.
+BookRecord* Find(BookRecord* records, int32_t n, uint64_t key) {
+  const int32_t above = FirstAbove(records, n, key);
+  return above > 0 && records[above - 1].key == key ? &records[above - 1] : nullptr;
+}
+
+void AddCounts(BookRecord* r, const BookRecord& record) {
+  r->white_wins = SaturatedSum(r->white_wins, record.white_wins);
+  r->black_wins = SaturatedSum(r->black_wins, record.black_wins);
+  r->draws = SaturatedSum(r->draws, record.draws);
+  r->marker = BOOK_RECORD_MARKER;
 }
 
 BookRecord* StartRecord(BookRecord* record, uint64_t key) {
@@ -52,12 +66,25 @@ BookRecord* BookCluster::Append() {
   return &records[count++];
 }
 
-void BookCluster::Merge(const BookRecord& record) {
-  BookRecord* r = FindOrInsert(record.key);
-  r->white_wins = SaturatedSum(r->white_wins, record.white_wins);
-  r->black_wins = SaturatedSum(r->black_wins, record.black_wins);
-  r->draws = SaturatedSum(r->draws, record.draws);
-  r->marker = BOOK_RECORD_MARKER;
+void BookCluster::Merge(const BookRecord& record) { AddCounts(FindOrInsert(record.key), record); }
+
+void BookCluster::MergeSorted(const BookRecord* run, int32_t n) {
+  // The keys already here take the counts where they stand; the others are new.
+  int32_t fresh = 0;
+  for (int32_t j = 0; j < n; j++) {
+    if (BookRecord* r = Find(records, count, run[j].key)) AddCounts(r, run[j]);
+    else fresh++;
+  }
+  if (fresh == 0) return;
+  if (count + fresh > capacity) Grow(std::max(count + fresh - capacity, capacity));
+  // From the back: each old record moves once, to its place behind the new keys below it.
+  int32_t i = count - 1, k = count + fresh - 1;
+  for (int32_t j = n - 1; k > i; j--) {
+    while (i >= 0 && records[i].key > run[j].key) records[k--] = records[i--];
+    if (i >= 0 && records[i].key == run[j].key) continue;
+    AddCounts(StartRecord(&records[k--], run[j].key), run[j]);
+  }
+  count += fresh;
 }
 
 void BookCluster::Grow(int32_t extra) {

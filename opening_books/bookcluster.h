@@ -1,5 +1,6 @@
 // A book cluster: the records of one key bucket, kept sorted by key with each key once, in an
-// array that grows by copying a few records at a time.
+// array that grows by copying: a few records at a time for one record, at least doubling for a
+// sorted run, so that a crowded cluster costs no more than a sparse one per record.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +22,9 @@ class BookCluster {
   BookRecord* Append();
   // Adds the record's counts into the one with the same key, each at most 65535.
   void Merge(const BookRecord& record);
+  // Merges n records of ascending, distinct keys as Merge does one at a time, with each record
+  // of the cluster moved at most once.
+  void MergeSorted(const BookRecord* run, int32_t n);
   void Grow(int32_t extra);
 
   BookRecord* records;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "opening_books/bookbuild.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -67,17 +68,40 @@ bool WriteBookFile(const OpeningBook& book, FILE* file) {
   return written && fwrite(bytes, BOOK_RECORD_BYTES, size_t(waiting), file) == size_t(waiting);
 }
 
-// Writes one of the two book files; false, with the failure in stats.txt, when it cannot.
-bool WriteBookPart(const OpeningBook& book, const char* name, bool (*write)(const OpeningBook&, FILE*), FILE* stats,
-                   const char* cannot_open, const char* what) {
-  FILE* file = fopen(name, "wb");
+constexpr size_t TEMP_NAME_SIZE = 4096;
+
+// Writes one of the two book files under a name of its own beside it, so that the old book
+// stays whole until the new one is; false, with the failure told on both, when it cannot.
+// `temp` keeps the name of the file written, empty when there is none.
+bool WriteBookPart(const OpeningBook& book, const char* name, char* temp, bool (*write)(const OpeningBook&, FILE*),
+                   FILE* stats, const char* cannot_open, const char* what) {
+  temp[0] = 0;
+  FILE* file = IsDirectory(name) ? nullptr : CreateFileBeside(name, temp, TEMP_NAME_SIZE);
   if (!file) {
-    Report(stats, cannot_open, name);
+    temp[0] = 0;
+    ReportOnBoth(stats, cannot_open, name);
     return false;
   }
   const bool written = write(book, file);
   if (fclose(file) != 0 || !written) {
     ReportOnBoth(stats, "Cannot write %s %s\n", what, name);
+    return false;
+  }
+  return true;
+}
+
+const char* const CANNOT_OPEN_INDEX = "Cannot open index for opening book %s\n";
+const char* const CANNOT_OPEN_BOOK = "Cannot open opening book %s for writing\n";
+
+// Both files are whole: only now do they take the old ones' places.
+bool ReplaceBook(const char* book_temp, const char* book_name, const char* index_temp, const char* index_name,
+                 FILE* stats) {
+  if (!ReplaceFile(book_temp, book_name)) {
+    ReportOnBoth(stats, CANNOT_OPEN_BOOK, book_name);
+    return false;
+  }
+  if (!ReplaceFile(index_temp, index_name)) {
+    ReportOnBoth(stats, CANNOT_OPEN_INDEX, index_name);
     return false;
   }
   return true;
@@ -89,18 +113,24 @@ bool WriteBook(OpeningBook& book, const char* book_name, const char* index_name)
   FILE* stats = fopen("stats.txt", "w");
   if (!stats) printf("Cannot create stats.txt\n");
   const int64_t book_bytes = WriteClusterTable(book, stats);
+  static char index_temp[TEMP_NAME_SIZE], book_temp[TEMP_NAME_SIZE];
+  index_temp[0] = book_temp[0] = 0;
   bool written = false;
   if (book_bytes > BOOK_BYTES_MAX) {
     // Offsets past 2^31 - 1 would be read back as negative: no book rather than a corrupt one.
     ReportOnBoth(stats, "Opening book too large: %lld bytes, at most %lld can be addressed\n", (long long)book_bytes,
                  (long long)BOOK_BYTES_MAX);
-  } else if (WriteBookPart(book, index_name, WriteIndexFile, stats, "Cannot open index for opening book %s\n",
+  } else if (WriteBookPart(book, index_name, index_temp, WriteIndexFile, stats, CANNOT_OPEN_INDEX,
                            "index for opening book") &&
-             WriteBookPart(book, book_name, WriteBookFile, stats, "Cannot open opening book %s for writing\n",
-                           "opening book")) {
+             WriteBookPart(book, book_name, book_temp, WriteBookFile, stats, CANNOT_OPEN_BOOK, "opening book") &&
+             ReplaceBook(book_temp, book_name, index_temp, index_name, stats)) {
     Report(stats, "\n\n");
     written = true;
   }
-  if (stats) fclose(stats);
+  if (!written) {
+    if (index_temp[0]) RemoveFile(index_temp);
+    if (book_temp[0]) RemoveFile(book_temp);
+  }
+  if (stats && !CloseWritten(stats)) printf("Cannot write stats.txt: its cluster table is incomplete\n");
   return written;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 void SleepMs(int32_t milliseconds) {
@@ -23,9 +24,36 @@ bool FileModifiedTime(const char* name, int64_t* seconds) {
   return true;
 }
 
-bool SameFile(const char* first, const char* second) {
-  struct stat a, b;
-  return ::stat(first, &a) == 0 && ::stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+bool CloseWritten(FILE* file) {
+  const bool written = !std::ferror(file);
+  return std::fclose(file) == 0 && written;
+}
+
+bool SameFile(const char* a, const char* b) {
+  struct stat first, second;
+  if (::stat(a, &first) != 0 || ::stat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+FILE* CreateFileBeside(const char* name, char* temp_name, size_t size) {
+  if (std::snprintf(temp_name, size, "%s.XXXXXX", name) >= int(size)) return nullptr;
+  const int fd = ::mkstemp(temp_name);
+  if (fd < 0) return nullptr;
+  const mode_t mask = ::umask(0);  // read back by setting it: there is no other way
+  ::umask(mask);
+  FILE* file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    ::unlink(temp_name);
+  }
+  return file;
+}
+
+bool ReplaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+bool IsDirectory(const char* name) {
+  struct stat status;
+  return ::stat(name, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 namespace {

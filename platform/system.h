@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 void SleepMs(int32_t milliseconds);
 
@@ -12,9 +13,21 @@ bool RemoveFile(const char* name);
 // The file's last modification in whole seconds; false when the file cannot be examined.
 bool FileModifiedTime(const char* name, int64_t* seconds);
 
-// True when both names lead to one existing file (the same device and inode), whatever the
-// paths or links that name it.
-bool SameFile(const char* first, const char* second);
+// Closes a file written through a stream; false when not all of it reached the file.
+bool CloseWritten(FILE* file);
+
+// True when both names lead to one file (the same device and inode), links followed.
+bool SameFile(const char* a, const char* b);
+
+// A new file beside `name` (in its directory, under its name with six characters added, with
+// the rights a newly created file gets), open for writing in binary; its name goes to
+// `temp_name`. Null when it cannot be created. A file written whole this way and then moved
+// over `name` with ReplaceFile replaces it at once: a reader never sees half of it.
+FILE* CreateFileBeside(const char* name, char* temp_name, size_t size);
+// Moves the file to the name, replacing what is there; false when it could not (a directory
+// of that name, no right to the directory).
+bool ReplaceFile(const char* from, const char* to);
+bool IsDirectory(const char* name);
 
 constexpr size_t LARGE_PAGE_BYTES = size_t(1) << 21;
 

@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <gtb-probe.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/tbfile.h"
 
 namespace {
 
@@ -17,14 +21,22 @@ constexpr int SCHEMES = 5;
 // forced result; no table of five men holds one.
 constexpr uint32_t LONGEST_MATE = 767;
 
+// The first whole file of each table and scheme, in the order of the directory list, the
+// directories that hold them, and whether a damaged file of the scheme lies beside them.
 struct Registration {
-  bool found[SCHEMES][TB_TABLE_COUNT + 1] = {};
+  std::string file[SCHEMES][TB_TABLE_COUNT + 1];
   int32_t count[SCHEMES] = {};
   std::vector<std::string> directories[SCHEMES];
+  bool damaged[SCHEMES] = {};
 };
 
-// The library may keep the directory names it was given: they live as long as it runs.
+// The library reads every table file it finds in the directories it is given, and a damaged
+// one would cost it time and memory at start-up and crash it at the first probe. Where the
+// user's directories hold one, the library is given a directory of its own instead, holding
+// links to the files that passed the check only. It opens the files as it needs them and may
+// keep the names it was given, so both live as long as it runs.
 std::vector<std::string> library_directories;
+std::string library_directory;  // the links' directory, when there is one
 const char** library_paths = nullptr;
 
 // Answers found so far, one a slot: value in the top 16 bits, the probe's key below.
@@ -71,15 +83,20 @@ int32_t TableOfFileName(const char* name, int* scheme) {
 void ScanDirectory(const std::string& directory, Registration& reg) {
   DIR* dir = opendir(directory.c_str());
   if (!dir) return;
-  bool used[SCHEMES] = {};
   while (const dirent* entry = readdir(dir)) {
     int scheme = 0;
     const int32_t table = TableOfFileName(entry->d_name, &scheme);
-    if (table == 0) continue;
-    if (!reg.found[scheme][table]) reg.count[scheme]++;
-    reg.found[scheme][table] = true;
-    if (!used[scheme]) reg.directories[scheme].push_back(directory);
-    used[scheme] = true;
+    if (table == 0 || !reg.file[scheme][table].empty()) continue;
+    const std::string path = directory + "/" + entry->d_name;
+    if (!TbFileIsWhole(path.c_str())) {
+      printf("Tablebase file %s is damaged and not used\n", path.c_str());
+      reg.damaged[scheme] = true;
+      continue;
+    }
+    reg.file[scheme][table] = path;
+    reg.count[scheme]++;
+    std::vector<std::string>& used = reg.directories[scheme];
+    if (used.empty() || used.back() != directory) used.push_back(directory);
   }
   closedir(dir);
 }
@@ -92,17 +109,61 @@ int BestScheme(const Registration& reg) {
   return best;
 }
 
+void RemoveLibraryDirectory() {
+  if (library_directory.empty()) return;
+  if (DIR* dir = opendir(library_directory.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') unlink((library_directory + "/" + entry->d_name).c_str());
+    closedir(dir);
+  }
+  rmdir(library_directory.c_str());
+  library_directory.clear();
+}
+
 void StopLibrary() {
   if (tb_is_initialized()) tb_done();
   if (library_paths) library_paths = tbpaths_done(library_paths);
   library_directories.clear();
+  RemoveLibraryDirectory();
 }
 
-bool StartLibrary(const std::vector<std::string>& directories, int scheme) {
+// The link in the library's directory to a file that passed the check: the file's own name.
+std::string LinkOf(const std::string& file) { return library_directory + file.substr(file.rfind('/')); }
+
+// The file as the library finds it: itself, or through its link.
+bool LibraryHas(const std::string& file) {
+  return !file.empty() && (library_directory.empty() || access(LinkOf(file).c_str(), R_OK) == 0);
+}
+
+// The links are made to absolute paths, so that they hold wherever the directory is.
+bool MakeLibraryDirectory(const Registration& reg, int scheme) {
+  static bool removed_at_exit = false;
+  if (!removed_at_exit) std::atexit(RemoveLibraryDirectory);
+  removed_at_exit = true;
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/tolvar-tables-XXXXXX";
+  if (!mkdtemp(pattern.data())) return false;
+  library_directory = pattern;
+  bool linked = false;
+  for (int32_t table = 1; table <= TB_TABLE_COUNT; table++) {
+    const std::string& file = reg.file[scheme][table];
+    if (file.empty()) continue;
+    char* target = realpath(file.c_str(), nullptr);
+    if (!target) continue;
+    linked |= symlink(target, LinkOf(file).c_str()) == 0;
+    std::free(target);
+  }
+  return linked;
+}
+
+bool StartLibrary(const Registration& reg, int scheme) {
   StopLibrary();
-  library_directories = directories;
+  if (!reg.damaged[scheme]) library_directories = reg.directories[scheme];
+  else if (MakeLibraryDirectory(reg, scheme)) library_directories = {library_directory};
+  else return false;
   library_paths = tbpaths_init();
-  for (const std::string& directory : library_directories) library_paths = tbpaths_add(library_paths, directory.c_str());
+  for (const std::string& directory : library_directories)
+    if (library_paths) library_paths = tbpaths_add(library_paths, directory.c_str());
   if (!library_paths) return false;
   tb_init(0, scheme, library_paths);
   return tb_is_initialized() && tb_availability() != 0;
@@ -150,13 +211,13 @@ int32_t TbInitialize(const char* directories) {
   Registration reg;
   for (const std::string& directory : SplitDirectories(directories)) ScanDirectory(directory, reg);
   const int scheme = BestScheme(reg);
-  if (reg.count[scheme] == 0 || !StartLibrary(reg.directories[scheme], scheme)) {
+  if (reg.count[scheme] == 0 || !StartLibrary(reg, scheme)) {
     StopLibrary();
     return 0;
   }
   int32_t men = 0;
   for (int32_t table = 1; table <= TB_TABLE_COUNT; table++) {
-    if (!reg.found[scheme][table]) continue;
+    if (!LibraryHas(reg.file[scheme][table])) continue;
     tb_descriptors[table][0].registered = tb_descriptors[table][1].registered = true;
     const int32_t table_men = 2 + tb_tables[table].count[0] + tb_tables[table].count[1];
     if (table_men > men) men = table_men;

@@ -4,6 +4,7 @@
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
+#include "platform/system.h"
 #include "search/pawns.h"
 #include "search/playstate.h"
 #include "search/stats.h"
@@ -41,11 +42,6 @@ bool OpenReport(const char* name, const char* description) {
   analysis_out_name = name;
   if (!epd_mode) fprintf(analysis_out, "Description : %s\n\n", description);
   return true;
-}
-
-bool CloseWritten(FILE* file) {
-  bool written = !std::ferror(file);
-  return std::fclose(file) == 0 && written;
 }
 
 bool CloseReport() {

@@ -16,8 +16,6 @@ extern const char* analysis_out_name;  // null while no report is open
 bool OpenReport(const char* name, const char* description);
 // Closes the report; false when not all of it reached the disk (said on standard output).
 bool CloseReport();
-// Closes a file of the analysis run; false when not all of it reached the disk.
-bool CloseWritten(FILE* file);
 
 // part x 100 / total, or 0 when total is below 1.
 float Percent(int32_t total, int32_t part);

@@ -76,10 +76,11 @@ inline uint64_t BookKeyOfPositions(const char* before, const char* after) {
   return top | (board.hashcode & 0x0000FFFFFFFFFFFFull);
 }
 
-inline BinaryResult RunTolvarIn(const ScratchDir& dir, const std::vector<std::string>& args) {
+inline BinaryResult RunTolvarIn(const ScratchDir& dir, const std::vector<std::string>& args,
+                                double timeout_seconds = 120) {
   BinaryRun run;
   run.args = args;
   run.working_dir = dir.path;
-  run.timeout_seconds = 120;
+  run.timeout_seconds = timeout_seconds;
   return RunBinary(TOLVAR_BINARY, run);
 }

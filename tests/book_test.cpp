@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "board_and_moves/setup.h"
 #include "opening_books/learntext.h"
 #include "tests/book_building.h"
+#include "tests/book_files.h"
+#include "tests/engine_session.h"
 #include "tests/move_lists.h"
 #include "tests/run_binary.h"
 
@@ -286,9 +289,12 @@ TEST_F(BookProbe, OpeningFailures) {
   }
 }
 
-TEST_F(BookProbe, ClustersOfUpTo180RecordsAreRead) {
+// A large collection fills the start position's cluster with thousands of records: the
+// probe reads a cluster of any size, and its last record counts.
+TEST_F(BookProbe, ClustersOfAnySizeAreRead) {
   const uint64_t start_key = KeyOf(START);
-  for (int records : {180, 181}) {
+  for (int records : {180, 181, 70000}) {
+    SCOPED_TRACE(records);
     std::vector<BookRecord> cluster;
     for (int i = 1; i < records; i++) cluster.push_back(Filler(start_key, uint64_t(i)));
     cluster.push_back(Record("e4", 7));  // the last record of the cluster
@@ -296,8 +302,38 @@ TEST_F(BookProbe, ClustersOfUpTo180RecordsAreRead) {
     ASSERT_EQ(files_.EntryOf(START).size, records * BOOK_RECORD_BYTES);
     Open();
     const Probe probe = ProbeAfter({});
-    EXPECT_EQ(probe.move_text, records == 180 ? "e2e4" : "");
-    EXPECT_EQ(probe.out.find("Too big opening book cluster\n") != std::string::npos, records == 181);
+    EXPECT_EQ(probe.move_text, "e2e4");
+    EXPECT_EQ(probe.out.find("Too big opening book cluster"), std::string::npos);
+    EXPECT_EQ(probe.out.find("error reading"), std::string::npos);
+  }
+}
+
+// A book.bin cut short, or an entry that runs past its end: the whole records before the end
+// are used, and the short read is told.
+TEST_F(BookProbe, AClusterPastTheEndUsesTheWholeRecordsRead) {
+  ParseMasterBookLine("c4!\n");
+  struct Row {
+    const char* what;
+    int32_t start;
+    int32_t book_bytes;  // book.bin cut to this length
+    const char* listing;
+  };
+  const int32_t record = BOOK_RECORD_BYTES;
+  const std::vector<Row> rows = {
+      {"the last record cut", 0, 2 * record - 1, "Best book moves in this position : c4 (20000000) e4 (10) "},
+      {"only part of the first record", 0, record - 1, "Best book moves in this position : c4 (20000000) "},
+      {"an entry one record late", record, 2 * record, "Best book moves in this position : c4 (20000000) d4 (20) "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    files_.Write({Record("e4", 10), Record("d4", 20)});
+    files_.EntryOf(START).start = row.start;
+    files_.WriteIndex(BOOK_INDEX_BYTES);
+    std::filesystem::resize_file(files_.book, uintmax_t(row.book_bytes));
+    Open();
+    const Probe probe = ProbeAfter({});
+    EXPECT_NE(probe.out.find("there was some error reading an opening book cluster\n"), std::string::npos);
+    EXPECT_EQ(Listing(probe.out), row.listing);
   }
 }
 
@@ -305,7 +341,7 @@ TEST_F(BookProbe, IndexEntriesOutsideTheBookReadAsEmptyClusters) {
   ParseMasterBookLine("c4!\n");
   const int32_t cluster = 2 * BOOK_RECORD_BYTES;
   const BookIndexEntry bad_entries[] = {
-      {-18, cluster}, {0, -cluster}, {INT32_MIN, INT32_MIN}, {18, cluster}, {1 << 30, cluster}, {INT32_MAX, 18},
+      {-18, cluster}, {0, -cluster}, {INT32_MIN, INT32_MIN}, {1 << 30, cluster}, {INT32_MAX, 18},
   };
   for (const BookIndexEntry& bad : bad_entries) {
     SCOPED_TRACE(testing::Message() << bad.start << " " << bad.size);
@@ -316,6 +352,55 @@ TEST_F(BookProbe, IndexEntriesOutsideTheBookReadAsEmptyClusters) {
     const Probe probe = ProbeAfter({});
     EXPECT_NE(probe.out.find("there was some error reading an opening book cluster\n"), std::string::npos);
     EXPECT_EQ(Listing(probe.out), "Best book moves in this position : c4 (20000000) ");
+  }
+}
+
+// The engine as a user starts it beside book files of the two shapes the probe once failed on:
+// a start cluster of thousands of records, and a book.bin cut inside the start cluster. It
+// plays 1.e4 from the book either way.
+TEST(BookAtPlay, CrowdedAndCutClustersStillGiveTheBookMove) {
+  struct Row {
+    const char* what;
+    int fillers;     // records of the start cluster before the e4 one
+    int cut_bytes;   // taken off the end of book.bin
+    bool told;       // the short read is told
+  };
+  const std::vector<Row> rows = {
+      {"a cluster of 60000 records", 59999, 0, false},
+      {"book.bin cut in the record after e4", 0, 5, true},
+  };
+  const uint64_t e4 = BookKeyOfPositions(START_FEN, AFTER_E4), d4 = BookKeyOfPositions(START_FEN, AFTER_D4);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<BookEntry> records;
+    for (int i = 0; i < row.fillers; i++) records.push_back({(e4 & ~0xFFFFFFFFFFFFull) | uint64_t(i + 1), 9, 9, 9});
+    records.push_back({e4, 10, 0, 0});
+    records.push_back({d4, 200, 0, 0});
+    std::string book = BookFileBytes(records);
+    std::string index;
+    for (int c = 0; c < BOOK_CLUSTERS; c++) {
+      const bool start = uint64_t(c) == e4 >> 48;
+      AppendLittleEndian(index, 0, 4);
+      AppendLittleEndian(index, start ? book.size() : 0, 4);
+    }
+    book.resize(book.size() - size_t(row.cut_bytes));
+    ScratchDir dir;
+    WriteBytes(dir.path + "/book.bin", book);
+    WriteBytes(dir.path + "/index.dat", index);
+    EngineSession engine({}, dir.path);
+    engine.SendLines({"xboard", "st 20", "white", "go"});
+    EXPECT_TRUE(engine.WaitFor("\nmove ")) << engine.Output();
+    EXPECT_TRUE(engine.WaitFor("\n")) << engine.Output();
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+    const std::string& out = engine.Output();
+    EXPECT_NE(out.find(row.cut_bytes ? "Best book moves in this position : e4 (10) \n"
+                                     : "Best book moves in this position : d4 (200) e4 (10) \n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(row.cut_bytes ? "\nmove e2e4\n" : "\nmove d2d4\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Too big opening book cluster"), std::string::npos);
+    EXPECT_EQ(out.find("there was some error reading an opening book cluster\n") != std::string::npos, row.told);
   }
 }
 

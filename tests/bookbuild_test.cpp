@@ -74,10 +74,23 @@ std::vector<TempEntry> PooledEntries(int n) {
   return entries;
 }
 
+// Keys in random order, all in one cluster, each seen a few times across the chunks.
+std::vector<TempEntry> CrowdedCluster(int keys) {
+  std::mt19937_64 random(23);
+  std::vector<TempEntry> entries;
+  for (int i = 0; i < keys; i++) entries.push_back({0x0b4cull << 48 | (random() & 0xFFFFFFFFFFFFull), int(i % 3) - 1});
+  for (int i = 0; i < keys / 2; i++) entries.push_back(entries[size_t(random() % size_t(keys))]);
+  std::shuffle(entries.begin(), entries.end(), random);
+  return entries;
+}
+
 struct BuildRow {
   const char* what;
   std::vector<TempEntry> entries;
   std::string trailing = "";  // bytes after the last whole record
+  // A run that takes longer has gone wrong: it is killed. Book building does a chunk's work in
+  // time of the order of the chunk, however its keys fall into clusters.
+  double seconds = 120;
 };
 
 void PrintTo(const BuildRow& row, std::ostream* os) { *os << row.what; }
@@ -89,6 +102,7 @@ const std::vector<BuildRow> build_rows = {
     // The last key of the last chunk is new there and sorts after every other key of it.
     {"a key new in the last chunk starts from zero",
      Joined(PooledEntries(5000), {{0xffff000000000001ull, 1}, {0xffffffffffffffffull, -1}})},
+    {"a crowded cluster of 100000 keys", CrowdedCluster(100000), "", 20},
     {"counters stop at 65535", Joined(Copies({0x0b4c6978bfd4378bull, 1}, 70000), Copies({0x0b4c6978bfd4378bull, -1}, 3))},
 };
 
@@ -98,7 +112,8 @@ TEST_P(BuildRows, BookFilesByteForByte) {
   const BuildRow& row = GetParam();
   ScratchDir dir;
   WriteBytes(dir.path + "/temp.dat", TempFileBytes(row.entries) + row.trailing);
-  const BinaryResult result = RunTolvarIn(dir, {"-buildbook"});
+  const BinaryResult result = RunTolvarIn(dir, {"-buildbook"}, row.seconds);
+  ASSERT_FALSE(result.timed_out);
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   const BuiltBook expected = ModelOfBook(row.entries);
   const size_t progress = result.out.find("InitHT [17]\n");
@@ -126,39 +141,76 @@ TEST(BookBuild, NoTemporaryFileWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
-// A book file that cannot be made (a directory in its place) or written in full (the full
-// device in its place): stats.txt ends with the reason instead of its two empty lines.
+// Distinct keys spread over every cluster, enough for a book.bin longer than index.dat.
+std::vector<TempEntry> ManyKeys(int n) {
+  std::vector<TempEntry> entries;
+  for (int i = 0; i < n; i++) entries.push_back({uint64_t(i) * 0x9E3779B97F4A7C15ull, 1});
+  return entries;
+}
+
+// A book that cannot be made whole: a directory in the place of a book file or of the
+// temporary file, or a disk that fills (a file size limit) under one of the files. The failure
+// is named on standard output (and in stats.txt), the step exits 1, the old book stays as it
+// was, and no file is left half written. stats.txt alone failing is told, and the book is made.
 TEST(BookBuild, BookFilesThatCannotBeMade) {
   struct Row {
     const char* what;
-    const char* name;  // the file made impossible
-    bool directory;    // a directory in its place, else a link to the full device
-    std::string reason;
+    const char* directory;  // made in the place of this name, or none
+    std::vector<std::string> args;
+    unsigned long long file_size_limit;
+    int keys;  // distinct keys in temp.dat
+    std::string said;
+    int exit_code;
   };
-  const Row rows[] = {
-      {"no index file: no book file either", "index.dat", true, "Cannot open index for opening book index.dat\n"},
-      {"no book file: the index is written", "book.bin", true, "Cannot open opening book book.bin for writing\n"},
-      {"a full disk under the index", "index.dat", false, "Cannot write index for opening book index.dat\n"},
-      {"a full disk under the book", "book.bin", false, "Cannot write opening book book.bin\n"},
+  const std::vector<Row> rows = {
+      {"a directory as index.dat", "index.dat", {"-buildbook"}, 0, 1,
+       "Cannot open index for opening book index.dat\n", 1},
+      {"a directory as book.bin", "book.bin", {"-buildbook"}, 0, 1,
+       "Cannot open opening book book.bin for writing\n", 1},
+      {"a directory as the temporary file", "games.dat", {"-tempfile", "games.dat", "-buildbook"}, 0, 1,
+       "Cannot read temp file games.dat: no book is written\n", 1},
+      {"the disk fills under the index", nullptr, {"-buildbook"}, 100000, 1,
+       "Cannot write index for opening book index.dat\n", 1},
+      {"the disk fills under the book", nullptr, {"-buildbook"}, 600000, 40000,
+       "Cannot write opening book book.bin\n", 1},
+      {"the disk fills under stats.txt only", nullptr, {"-buildbook"}, 1000000, 1,
+       "Cannot write stats.txt: its cluster table is incomplete\n", 0},
   };
-  const std::vector<TempEntry> entries = {{0x0b4c6978bfd4378bull, 1}};
-  const BuiltBook expected = ModelOfBook(entries);
-  const std::string stats_head = expected.stats.substr(0, expected.stats.size() - 2);
+  const std::string old_book = "the old book", old_index = "the old index";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ScratchDir dir;
+    const std::vector<TempEntry> entries = ManyKeys(row.keys);
     WriteBytes(dir.path + "/temp.dat", TempFileBytes(entries));
-    const std::string path = dir.path + "/" + row.name;
-    if (row.directory) std::filesystem::create_directory(path);
-    else std::filesystem::create_symlink("/dev/full", path);
-    const BinaryResult result = RunTolvarIn(dir, {"-buildbook"});
-    EXPECT_NE(result.exit_code, 0);
-    EXPECT_EQ(ReadBytes(dir.path + "/stats.txt"), stats_head + row.reason);
-    EXPECT_EQ(result.out.find(row.reason) != std::string::npos, !row.directory) << result.out;
-    if (std::string(row.name) == "index.dat") {
-      EXPECT_FALSE(std::filesystem::exists(dir.path + "/book.bin"));
+    WriteBytes(dir.path + "/book.bin", old_book);
+    WriteBytes(dir.path + "/index.dat", old_index);
+    if (row.directory) {
+      std::filesystem::remove(dir.path + "/" + row.directory);
+      std::filesystem::create_directory(dir.path + "/" + row.directory);
+    }
+    BinaryRun run;
+    run.args = row.args;
+    run.working_dir = dir.path;
+    run.file_size_limit = row.file_size_limit;
+    const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(result.exit_code, row.exit_code) << result.out << result.err;
+    EXPECT_NE(result.out.find(row.said), std::string::npos) << result.out;
+    const BuiltBook built = ModelOfBook(entries);
+    const std::string in_place = row.directory ? row.directory : "";
+    if (row.exit_code == 0) {
+      EXPECT_TRUE(ReadBytes(dir.path + "/book.bin") == built.book);
+      EXPECT_TRUE(ReadBytes(dir.path + "/index.dat") == built.index);
     } else {
-      EXPECT_TRUE(ReadBytes(dir.path + "/index.dat") == expected.index);
+      if (in_place != "book.bin") EXPECT_EQ(ReadBytes(dir.path + "/book.bin"), old_book);
+      if (in_place != "index.dat") EXPECT_EQ(ReadBytes(dir.path + "/index.dat"), old_index);
+    }
+    if (row.directory && row.file_size_limit == 0 && row.args.size() == 1)
+      EXPECT_EQ(ReadBytes(dir.path + "/stats.txt"), built.stats.substr(0, built.stats.size() - 2) + row.said);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "temp.dat" || name == "book.bin" || name == "index.dat" || name == "stats.txt" ||
+                  name == "games.dat")
+          << name << " is left behind";
     }
   }
 }

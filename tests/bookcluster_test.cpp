@@ -59,6 +59,33 @@ TEST(BookCluster, MergeAddsCountsUpTo65535AndMarksTheRecord) {
   }
 }
 
+// A sorted run merged at once leaves the cluster as merging its records one by one does: new
+// keys before, between and after the old ones, old keys whose counts add up to past 65535.
+TEST(BookCluster, ASortedRunMergesAsItsRecordsOneByOne) {
+  std::mt19937_64 random(11);
+  for (int round = 0; round < 20; round++) {
+    SCOPED_TRACE(round);
+    BookCluster one_by_one, at_once;
+    std::set<uint64_t> old_keys, run_keys;
+    for (int i = 0; i < round * 7; i++) old_keys.insert(random() % 1000);
+    for (int i = 0; i < 1 + round * 5; i++) run_keys.insert(random() % 1000);
+    for (uint64_t key : old_keys)
+      for (BookCluster* c : {&one_by_one, &at_once}) c->Merge({key, 60000, 1, 2, 0});
+    std::vector<BookRecord> run;
+    for (uint64_t key : run_keys) run.push_back({key, 6000, uint16_t(key), 3, 0});
+    for (const BookRecord& r : run) one_by_one.Merge(r);
+    at_once.MergeSorted(run.data(), int32_t(run.size()));
+    ASSERT_EQ(at_once.count, one_by_one.count);
+    EXPECT_LE(at_once.count, at_once.capacity);
+    for (int32_t i = 0; i < at_once.count; i++) {
+      const BookRecord &a = at_once.records[i], &b = one_by_one.records[i];
+      EXPECT_TRUE(a.key == b.key && a.white_wins == b.white_wins && a.black_wins == b.black_wins &&
+                  a.draws == b.draws && a.marker == b.marker)
+          << i;
+    }
+  }
+}
+
 // A book that book.bin could not address (the smallest such: one record past 2^31 - 1 bytes)
 // writes neither book file. Only the counts are faked, so nothing may read the records.
 TEST(BookBuild, BookBeyondTwoGigabytesIsNotWritten) {

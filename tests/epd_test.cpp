@@ -393,6 +393,43 @@ TEST(EpdRunner, FilesThatCannotBeReadOrWrittenFailTheRun) {
   }
 }
 
+// One file named as the suite and as a file of the run. The missed positions of a former run
+// are run again from notfound.epd, which is read whole before it is written anew; a report
+// named as the suite (by its own name or through a link) is refused before anything is
+// written, and the suite is left as it was.
+TEST(EpdRunner, TheSuiteNamedAsAFileOfTheRun) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    const char* link;  // a link to the suite made first, or none
+    int exit_code;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"the missed positions run again", {"-analyse", "notfound.epd"}, nullptr, 0,
+       "\nAnalysing position : k7/8/1K6/8/8/8/8/7R w - - bm Rh2;"},
+      {"the report named as the suite", {"-analyse", "notfound.epd", "-outfile", "notfound.epd"}, nullptr, 1,
+       "\nCannot write the report into the EPD file notfound.epd itself: nothing is analysed\n"},
+      {"the report a link to the suite", {"-analyse", "notfound.epd", "-outfile", "report.txt"}, "report.txt", 1,
+       "\nCannot write the report into the EPD file report.txt itself: nothing is analysed\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    WriteFile(dir.path + "/notfound.epd", kMissed);
+    if (row.link) std::filesystem::create_symlink("notfound.epd", dir.path + "/" + row.link);
+    BinaryRun run;
+    run.args = row.args;
+    run.args.insert(run.args.end(), {"-maxply", "3"});
+    run.working_dir = dir.path;
+    BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(r.exit_code, row.exit_code) << r.out;
+    EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(dir.path + "/notfound.epd"), kMissed) << "missed again, or never touched";
+    if (row.exit_code != 0) EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out;
+  }
+}
+
 // The promotion piece after the destination is part of the expected move: an under-promotion
 // can be found, and a piece no pawn becomes names no move.
 TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {

@@ -44,6 +44,11 @@ void CloseFd(int& fd) {
     rlimit limit = {run.address_space_limit, run.address_space_limit};
     setrlimit(RLIMIT_AS, &limit);
   }
+  if (run.file_size_limit) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {run.file_size_limit, run.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   execve(program.c_str(), argv, envp);
   _exit(127);
 }

@@ -12,6 +12,9 @@ struct BinaryRun {
   double timeout_seconds = 20;
   std::vector<std::string> env;      // "NAME=value" entries added to the caller's environment
   unsigned long long address_space_limit = 0;  // bytes, 0 = none
+  // bytes, 0 = none: a file written past it fails as on a full disk (the signal that would
+  // end the program is ignored)
+  unsigned long long file_size_limit = 0;
 };
 
 struct BinaryResult {

@@ -18,6 +18,8 @@
 #include "search/root.h"
 #include "search/score.h"
 #include "search/tablebases.h"
+#include "tests/book_files.h"
+#include "tests/engine_session.h"
 #include "tests/position_helpers.h"
 #include "tests/run_binary.h"
 #include "tests/search_setup.h"
@@ -369,6 +371,92 @@ TEST(TablebaseStartUp, TheEpdRunnerScoresFromTheTables) {
     ASSERT_GT(*library, SCORE_MATE_BOUND);
     EXPECT_NE(records[i].find("; ce " + std::to_string(*library / 10) + ";"), std::string::npos) << records[i];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A table file spoilt the ways a user's download or disk spoils one, beside a whole table: the
+// spoilt one is not registered, the count leaves it out, and probing its material is searched
+// as without tables.
+struct DamagedRow {
+  const char* what;
+  std::string (*spoil)(const std::string& whole);  // the bytes of the spoilt kqk file
+};
+
+std::string RandomBytes(size_t n, uint32_t seed) {
+  std::string bytes;
+  for (size_t i = 0; i < n; i++) {
+    seed = seed * 1664525u + 1013904223u;
+    bytes += char(seed >> 24);
+  }
+  return bytes;
+}
+
+const std::vector<DamagedRow> damaged_rows = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"shorter than its head", [](const std::string& whole) { return whole.substr(0, 30); }},
+    {"cut in the middle", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }},
+    {"its head zeroed",
+     [](const std::string& whole) { return std::string(60, '\0') + whole.substr(60); }},
+    {"a block offset beyond the end",
+     [](const std::string& whole) {
+       std::string bytes = whole;
+       bytes[44 + 3] = '\x7f';
+       return bytes;
+     }},
+    {"1000 random bytes", [](const std::string&) { return RandomBytes(1000, 7); }},
+};
+
+TEST(TablebaseStartUp, ADamagedTableIsLeftOutAndNeverProbed) {
+  if (!HaveGaviotaTables()) GTEST_SKIP() << NO_TABLES;
+  const std::string whole = ReadBytes(GAVIOTA_DIR + "/kqk.gtb.cp4");
+  for (const DamagedRow& row : damaged_rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    const std::filesystem::path tb = std::filesystem::path(dir.path) / "tb";
+    std::filesystem::create_directory(tb);
+    std::filesystem::copy_file(GAVIOTA_DIR + "/krk.gtb.cp4", tb / "krk.gtb.cp4");
+    std::ofstream(tb / "kqk.gtb.cp4", std::ios::binary) << row.spoil(whole);
+    std::ofstream(std::filesystem::path(dir.path) / "kqk.epd") << "8/8/8/4k3/8/8/8/3QK3 w - - bm Qd4;\n";
+    BinaryRun run;
+    run.args = {"-tbdir", "tb", "-analyse", "kqk.epd", "-maxply", "3"};
+    run.working_dir = dir.path;
+    const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    const std::vector<std::string> lines = SplitLines(result.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Initialized tablebases : 3"), 1) << result.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tablebase file tb/kqk.gtb.cp4 is damaged and not used"), 1)
+        << result.out;
+    EXPECT_NE(result.out.find("Time to analyse position"), std::string::npos) << result.out;
+  }
+}
+
+// Random files under every name of three to five men: none is registered, the engine plays on
+// without tables, and no table is left for the library to read.
+TEST(TablebaseStartUp, RandomFilesNamedLikeTablesAreAllLeftOut) {
+  ScratchDir dir;
+  const std::filesystem::path tb = std::filesystem::path(dir.path) / "tb";
+  std::filesystem::create_directory(tb);
+  const std::vector<std::string> names = {"kqk", "krk", "kbk", "knk", "kpk", "kqkr", "kpkp", "kqqk",
+                                          "kbnk", "kqrkr", "krpkr", "kqqqk", "kppkp"};
+  uint32_t seed = 1;
+  for (const std::string& name : names)
+    std::ofstream(tb / (name + ".gtb.cp4"), std::ios::binary) << RandomBytes(1000, seed++);
+  EngineSession engine({"-tbdir", "tb"}, dir.path);
+  ASSERT_TRUE(engine.Started());
+  engine.SendLines({"new", "force", "edit", "#", "Ke1", "Qd1", "c", "Ke5", ".", "white", "sd 3", "go"});
+  EXPECT_TRUE(engine.WaitFor("\nmove ")) << engine.Output() << engine.Errors();
+  engine.Send("quit");
+  EXPECT_EQ(engine.Finish(), 0) << engine.Errors();
+  const std::vector<std::string> lines = SplitLines(engine.Output());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Initialized tablebases : 0"), 1) << engine.Output();
+  const auto damaged = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("Tablebase file tb/", 0) == 0 && line.find(" is damaged and not used") != std::string::npos;
+  });
+  EXPECT_EQ(damaged, long(names.size())) << engine.Output();
 }
 
 }  // namespace
