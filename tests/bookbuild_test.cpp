@@ -201,11 +201,12 @@ TEST(BookBuild, BookFilesThatCannotBeMade) {
       EXPECT_TRUE(ReadBytes(dir.path + "/book.bin") == built.book);
       EXPECT_TRUE(ReadBytes(dir.path + "/index.dat") == built.index);
     } else {
-      if (in_place != "book.bin") EXPECT_EQ(ReadBytes(dir.path + "/book.bin"), old_book);
-      if (in_place != "index.dat") EXPECT_EQ(ReadBytes(dir.path + "/index.dat"), old_index);
+      if (in_place != "book.bin") { EXPECT_EQ(ReadBytes(dir.path + "/book.bin"), old_book); }
+      if (in_place != "index.dat") { EXPECT_EQ(ReadBytes(dir.path + "/index.dat"), old_index); }
     }
-    if (row.directory && row.file_size_limit == 0 && row.args.size() == 1)
+    if (row.directory && row.file_size_limit == 0 && row.args.size() == 1) {
       EXPECT_EQ(ReadBytes(dir.path + "/stats.txt"), built.stats.substr(0, built.stats.size() - 2) + row.said);
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "temp.dat" || name == "book.bin" || name == "index.dat" || name == "stats.txt" ||

@@ -426,7 +426,7 @@ TEST(EpdRunner, TheSuiteNamedAsAFileOfTheRun) {
     EXPECT_EQ(r.exit_code, row.exit_code) << r.out;
     EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
     EXPECT_EQ(ReadFile(dir.path + "/notfound.epd"), kMissed) << "missed again, or never touched";
-    if (row.exit_code != 0) EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out;
+    if (row.exit_code != 0) { EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out; }
   }
 }
 

@@ -258,7 +258,7 @@ TEST_P(PgnRows, TemporaryFileByteForByte) {
   ASSERT_EQ(result.exit_code != 0, row.fails) << result.out << result.err;
 
   EXPECT_EQ(ReadBytes(dir.path + "/temp.dat"), row.fails ? OLD_TEMP : TempFileBytes(row.records ? row.records() : std::vector<TempEntry>{}));
-  if (!row.pgn.empty()) EXPECT_EQ(ReadBytes(dir.path + "/games.pgn"), row.pgn) << "the PGN file was touched";
+  if (!row.pgn.empty()) { EXPECT_EQ(ReadBytes(dir.path + "/games.pgn"), row.pgn) << "the PGN file was touched"; }
   const std::string after_echo = result.out.substr(result.out.find("InitHT [17]\n"));
   for (const std::string& text : row.shown) EXPECT_NE(after_echo.find(text), std::string::npos) << text;
   for (const std::string& text : row.absent) EXPECT_EQ(after_echo.find(text), std::string::npos) << text;
