@@ -1,8 +1,6 @@
 #include "search/movepick.h"
 
 #include "board_and_moves/attacks.h"
-#include "board_and_moves/evasions.h"
-#include "board_and_moves/movegen.h"
 #include "search/exchange.h"
 
 namespace {
@@ -76,31 +74,6 @@ void KeyEvasions(const MovePicker& p) {
   }
 }
 
-// Keeps the captures worth searching, packed at the front of the list with their keys. Returns
-// the number kept, or -1 when a king can be taken.
-int KeepCaptures(Move* list, int32_t* keys, Move* end, int32_t eval, int32_t alpha, int wtm) {
-  int kept = 0;
-  for (Move* m = list; m < end; m++) {
-    Move move = *m;
-    int captured = MoveCaptured(move);
-    if (captured == KING) return -1;
-    int32_t v = piece_value[captured];
-    if (eval + v + CAPTURE_MARGIN < alpha) continue;
-    int piece = MovePiece(move);
-    int32_t key;
-    if (v > piece_value[piece]) {
-      key = v - piece;
-    } else {
-      int32_t x = StaticExchange(MoveFrom(move), MoveTo(move), wtm);
-      if (x <= 0) continue;
-      key = x - piece;
-    }
-    list[kept] = move;
-    keys[kept++] = key;
-  }
-  return kept;
-}
-
 }  // namespace
 
 Move NextStageMove(MovePicker& p) {
@@ -167,26 +140,25 @@ int ListEvasions(MovePicker& p) {
   return int(p.end - p.first);
 }
 
-bool StartCapturePicker(MovePicker& p, int ply, int wtm, int32_t eval, int32_t alpha) {
-  StartMovePicker(p, ply, wtm, false);
-  p.stage = PICK_CAPTURES;
-  Move* end = GenerateCaptures(board, p.first, wtm);
-  MarkPastList(ply, end);
-  int kept = KeepCaptures(p.first, p.keys, end, eval, alpha, wtm);
-  if (kept < 0) return false;
-  p.end = p.first + kept;
-  p.eval = eval;
-  if (kept > 0) {
-    p.pick = BestKeyLeft(p);
-    p.ahead = *p.pick;
+int KeepCaptures(Move* list, int32_t* keys, Move* end, int32_t eval, int32_t alpha, int wtm) {
+  int kept = 0;
+  for (Move* m = list; m < end; m++) {
+    Move move = *m;
+    int captured = MoveCaptured(move);
+    if (captured == KING) return -1;
+    int32_t v = piece_value[captured];
+    if (eval + v + CAPTURE_MARGIN < alpha) continue;
+    int piece = MovePiece(move);
+    int32_t key;
+    if (v > piece_value[piece]) {
+      key = v - piece;
+    } else {
+      int32_t x = StaticExchange(MoveFrom(move), MoveTo(move), wtm);
+      if (x <= 0) continue;
+      key = x - piece;
+    }
+    list[kept] = move;
+    keys[kept++] = key;
   }
-  return true;
-}
-
-int ListEvasionsInOrder(MovePicker& p, int ply, int wtm) {
-  StartMovePicker(p, ply, wtm, true);
-  p.stage = PICK_IN_ORDER;
-  p.end = GenerateEvasions(board, p.first, wtm);
-  MarkPastList(ply, p.end);
-  return int(p.end - p.first);
+  return kept;
 }

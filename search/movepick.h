@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "board_and_moves/bitboards.h"
+#include "board_and_moves/evasions.h"
+#include "board_and_moves/movegen.h"
 #include "search/ordering.h"
 #include "search/plies.h"
 
@@ -146,18 +148,40 @@ inline Move NextMove(MovePicker& p) {
 // evasions, which NextMove then hands out, and returns how many there are.
 int ListEvasions(MovePicker& p);
 
-// Quiescence outside check: lists the captures worth trying (those whose man, won cleanly, could
-// bring the static score `eval` near `alpha`), a man worth more than its capturer keyed by his
-// value, any other by the capture's exchange value when that is positive. False when a king can
-// be taken.
-bool StartCapturePicker(MovePicker& p, int ply, int wtm, int32_t eval, int32_t alpha);
-
 // The first of the highest keys from the cursor on.
 inline Move* BestKeyLeft(const MovePicker& p) {
   Move* best = p.cursor;
   for (Move* m = p.cursor + 1; m < p.end; m++)
     if (p.keys[m - p.first] > p.keys[best - p.first]) best = m;
   return best;
+}
+
+// Keeps the captures of [list, end) worth searching against `alpha` from the static score
+// `eval`, packed at the front with their keys. Returns the number kept, or -1 when a king can be
+// taken.
+int KeepCaptures(Move* list, int32_t* keys, Move* end, int32_t eval, int32_t alpha, int wtm);
+
+// Quiescence outside check: lists the captures worth trying (those whose man, won cleanly, could
+// bring the static score `eval` near `alpha`), a man worth more than its capturer keyed by his
+// value, any other by the capture's exchange value when that is positive. False when a king can
+// be taken. Only what the capture walk reads is set: the node's loop keeps it in registers.
+inline bool StartCapturePicker(MovePicker& p, int ply, int wtm, int32_t eval, int32_t alpha) {
+  int start = ListStart(ply);
+  p.first = p.cursor = p.pick = &move_list[start];
+  p.keys = &move_scores[start];
+  p.stage = PICK_CAPTURES;
+  p.eval = eval;
+  p.ahead = 0;
+  Move* generated_end = GenerateCaptures(board, p.first, wtm);
+  MarkPastList(ply, generated_end);
+  int kept = KeepCaptures(p.first, p.keys, generated_end, eval, alpha, wtm);
+  if (kept < 0) return false;
+  p.end = p.first + kept;
+  if (kept > 0) {
+    p.pick = BestKeyLeft(p);
+    p.ahead = *p.pick;
+  }
+  return true;
 }
 
 // The capture with the best key left, 0 when none is left or even the best cannot reach `alpha`.
@@ -183,6 +207,12 @@ inline Move NextCapture(MovePicker& p, int32_t alpha) {
 }
 
 // Quiescence in check: lists every evasion, tried as generated; returns how many there are.
-int ListEvasionsInOrder(MovePicker& p, int ply, int wtm);
+inline int ListEvasionsInOrder(MovePicker& p, int ply, int wtm) {
+  p.first = p.cursor = &move_list[ListStart(ply)];
+  p.stage = PICK_IN_ORDER;
+  p.end = GenerateEvasions(board, p.first, wtm);
+  MarkPastList(ply, p.end);
+  return int(p.end - p.first);
+}
 
 inline Move NextInOrder(MovePicker& p) { return p.cursor < p.end ? *p.cursor++ : 0; }
