@@ -41,8 +41,10 @@ struct MovePicker {
   // The move the walk will hand out next (0 for none), picked ahead so that what its search
   // reads first can start loading while the current move is searched.
   Move ahead;
-  Move* pick;     // quiescence: the slot of the best key left
-  int32_t eval;   // quiescence: the static score the captures are pruned against
+  // Quiescence only: the slot of the best key left, and the static score the captures are
+  // pruned against.
+  Move* pick;
+  int32_t eval;
   int ply, wtm;
   PickStage stage;  // of the move handed out last
   bool in_check;
@@ -73,8 +75,6 @@ inline void StartMovePicker(MovePicker& p, int ply, int wtm, bool in_check) {
   p.keys = &move_scores[start];
   p.hash = p.iid = p.counter = p.killer1 = p.killer2 = 0;
   p.ahead = 0;
-  p.pick = p.first;
-  p.eval = 0;
   p.ply = ply;
   p.wtm = wtm;
   p.stage = PICK_START;
