@@ -73,7 +73,6 @@ void KeyEvasions(const MovePicker& p) {
     }
   }
 }
-
 }  // namespace
 
 Move NextStageMove(MovePicker& p) {
