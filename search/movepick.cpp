@@ -75,57 +75,57 @@ void KeyEvasions(const MovePicker& p) {
 }
 }  // namespace
 
+// Each call goes on from the stage of the move handed out last, through the stages in their
+// order, until one has a move.
 Move NextStageMove(MovePicker& p) {
   p.ahead = 0;
-  for (;;) {
-    switch (p.stage) {
-      case PICK_START:
-        p.stage = PICK_HASH;
-        if (Playable(p, p.hash)) return p.hash;
-        break;
-      case PICK_HASH:
-        p.stage = PICK_IID;
-        // a move that cannot be played here was never tried: the lists do not pass it by
-        if (p.iid && !IsMoveValid(board, p.iid, p.wtm)) p.iid = 0;
-        if (p.iid) return p.iid;
-        break;
-      case PICK_IID: {
-        p.stage = PICK_COUNTER;
-        Move prev = current_move[p.ply - 1];
-        p.counter = Untried(p, counter_moves[p.wtm][MovePiece(prev)][MoveFromTo(prev)]);
-        if (Playable(p, p.counter)) return p.counter;
-        break;
-      }
-      case PICK_COUNTER:
-        if (p.in_check) {
-          // the evasions take the place of every list below; the search counts them first
-          p.stage = PICK_EVASIONS_DUE;
-          return 0;
-        }
-        ListCaptures(p);
-        p.stage = PICK_WINNING_CAPTURES;
-        if (Move move = NextWinningCapture(p)) return move;
-        break;
-      case PICK_WINNING_CAPTURES:
-        p.stage = PICK_KILLER1;
-        // the children of the moves from here on start with no killers of their own
-        killers[p.ply + 1].count1 = 0;
-        killers[p.ply + 1].count2 = 0;
-        p.killer1 = Untried(p, GetKiller1(p.ply));
-        if (Playable(p, p.killer1)) return p.killer1;
-        break;
-      case PICK_KILLER1:
-        p.stage = PICK_KILLER2;
-        p.killer2 = Untried(p, GetKiller2(p.ply));
-        if (Playable(p, p.killer2)) return p.killer2;
-        break;
-      case PICK_KILLER2:
-        ListRest(p);
-        p.stage = PICK_REST;
-        return NextOfRest(p);
-      default:
-        return 0;
+  switch (p.stage) {
+    case PICK_START:
+      p.stage = PICK_HASH;
+      if (Playable(p, p.hash)) return p.hash;
+      [[fallthrough]];
+    case PICK_HASH:
+      p.stage = PICK_IID;
+      // a move that cannot be played here was never tried: the lists do not pass it by
+      if (p.iid && !IsMoveValid(board, p.iid, p.wtm)) p.iid = 0;
+      if (p.iid) return p.iid;
+      [[fallthrough]];
+    case PICK_IID: {
+      p.stage = PICK_COUNTER;
+      Move prev = current_move[p.ply - 1];
+      p.counter = Untried(p, counter_moves[p.wtm][MovePiece(prev)][MoveFromTo(prev)]);
+      if (Playable(p, p.counter)) return p.counter;
+      [[fallthrough]];
     }
+    case PICK_COUNTER:
+      if (p.in_check) {
+        // the evasions take the place of every list below; the search counts them first
+        p.stage = PICK_EVASIONS_DUE;
+        return 0;
+      }
+      ListCaptures(p);
+      p.stage = PICK_WINNING_CAPTURES;
+      if (Move move = NextWinningCapture(p)) return move;
+      [[fallthrough]];
+    case PICK_WINNING_CAPTURES:
+      p.stage = PICK_KILLER1;
+      // the children of the moves from here on start with no killers of their own
+      killers[p.ply + 1].count1 = 0;
+      killers[p.ply + 1].count2 = 0;
+      p.killer1 = Untried(p, GetKiller1(p.ply));
+      if (Playable(p, p.killer1)) return p.killer1;
+      [[fallthrough]];
+    case PICK_KILLER1:
+      p.stage = PICK_KILLER2;
+      p.killer2 = Untried(p, GetKiller2(p.ply));
+      if (Playable(p, p.killer2)) return p.killer2;
+      [[fallthrough]];
+    case PICK_KILLER2:
+      ListRest(p);
+      p.stage = PICK_REST;
+      return NextOfRest(p);
+    default:
+      return 0;
   }
 }
 
