@@ -158,9 +158,10 @@ int32_t Search(int32_t alpha, int32_t beta, int32_t depth, int ply, int wtm, int
   if (SearchPicked(n, picker, result)) return result;
   Move prev = current_move[ply - 1];
   if (in_check) {
+    // the picker stops before the evasions, for the node to count them first
     int evasions = ListEvasions(picker);
     if (evasions == 0) return -SCORE_MATE + 10 * ply;
-    if (evasions == 1) n.depth += 25;
+    if (evasions == 1) n.depth += 25;  // a forced reply: look a quarter ply deeper
     if (SearchPicked(n, picker, result)) return result;
     StoreHash(n.best, n.best > alpha ? BOUND_EXACT : BOUND_UPPER, uint32_t(n.depth), n.best_move);
     UpdateCounterMove(prev, 0, wtm, n.depth);
