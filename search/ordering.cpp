@@ -14,6 +14,13 @@ int32_t counter_move_depth[7][FROM_TO_PAIRS];
 
 void ClearHistory() { std::memset(history, 0, sizeof(history)); }
 
+void ClearKillers() { std::memset(killers, 0, sizeof(killers)); }
+
+void ClearCounterMoves() {
+  std::memset(counter_moves, 0, sizeof(counter_moves));
+  std::memset(counter_move_depth, 0, sizeof(counter_move_depth));
+}
+
 Move GetKiller1(int32_t ply) { return killers[ply].count1 > 0 ? killers[ply].killer1 : 0; }
 
 Move GetKiller2(int32_t ply) { return killers[ply].count2 > 0 ? killers[ply].killer2 : 0; }

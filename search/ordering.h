@@ -12,6 +12,9 @@ extern uint32_t counter_moves[2][7][FROM_TO_PAIRS];
 extern int32_t counter_move_depth[7][FROM_TO_PAIRS];
 
 void ClearHistory();
+// Killers and counter moves hold only for the search that found them.
+void ClearKillers();
+void ClearCounterMoves();
 
 Move GetKiller1(int32_t ply);
 Move GetKiller2(int32_t ply);

@@ -65,15 +65,14 @@ void MoveToFront(int i) {
 }
 
 void StartSearch(Position& pos) {
-  std::memset(counter_moves, 0, sizeof(counter_moves));
-  std::memset(counter_move_depth, 0, sizeof(counter_move_depth));
+  ClearCounterMoves();
   printf("epd diagram : %s\n", PrintEPD(pos));
 }
 
 void PrepareTables(Position& pos) {
   InitPieceSquareTables(pos);
   pos.psq_score = ComputePsqScore(pos);
-  std::memset(killers, 0, sizeof(killers));
+  ClearKillers();
   search_stats.nodes = 0;
   search_stats.qnodes = 0;
   ReportSearchStart(pos);
@@ -166,7 +165,7 @@ void RunIteration(Position& pos, int side) {
     if (!need_best) continue;
     MoveToFront(i);
     need_best = 0;
-    history[side][MoveFromTo(m)] += uint32_t(d) * uint32_t(d);
+    UpdateHistory(side, d, m);
     alpha = s;
     beta = s + 1;
     best = m;
