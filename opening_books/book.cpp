@@ -1,9 +1,9 @@
 #include "opening_books/book.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <utility>
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/game.h"
@@ -81,15 +81,14 @@ void AddWinWeights(uint64_t key_before, int n, int records, int side) {
 
 // Heaviest first; moves of equal weight keep their generation order.
 void SortByWeight(int n) {
-  for (bool exchanged = true; exchanged;) {
-    exchanged = false;
-    for (int i = 0; i < n - 1; i++) {
-      if (book_weights[i] >= book_weights[i + 1]) continue;
-      std::swap(book_weights[i], book_weights[i + 1]);
-      std::swap(book_moves[i], book_moves[i + 1]);
-      exchanged = true;
-    }
-  }
+  struct WeighedMove {
+    int32_t weight;
+    Move move;
+  };
+  WeighedMove list[MAX_LEGAL_MOVES];
+  for (int i = 0; i < n; i++) list[i] = {book_weights[i], book_moves[i]};
+  std::stable_sort(list, list + n, [](const WeighedMove& a, const WeighedMove& b) { return a.weight > b.weight; });
+  for (int i = 0; i < n; i++) book_weights[i] = list[i].weight, book_moves[i] = list[i].move;
 }
 
 void PrintBookListing(int n, bool analysis) {

@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,17 +46,8 @@ void CopyRootLine(RootMove& entry) {
 // best move of the last iteration, stays in front.
 void SortRootMoves() {
   if (root_move_count < 3) return;
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 1; i + 1 < root_move_count; i++) {
-      if (root_moves[i].score < root_moves[i + 1].score) {
-        RootMove entry = root_moves[i];
-        root_moves[i] = root_moves[i + 1];
-        root_moves[i + 1] = entry;
-        swapped = true;
-      }
-    }
-  }
+  std::stable_sort(root_moves + 1, root_moves + root_move_count,
+                   [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
 }
 
 void MoveToFront(int i) {
