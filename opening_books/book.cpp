@@ -12,12 +12,15 @@
 #include "board_and_moves/notation.h"
 #include "opening_books/learnfile.h"
 
+namespace {
+
+constexpr int BOOK_MOVES = 1024;
+constexpr int BOOK_WEIGHTS = 512;
+
 BookRecord book_cluster_buffer[BOOK_CLUSTER_RECORDS];
 int32_t book_cluster_count = 0;
 Move book_moves[BOOK_MOVES];
 int32_t book_weights[BOOK_WEIGHTS];
-
-namespace {
 
 // A win counted once may be chance: only a move won with more than once weighs.
 constexpr int32_t LEAST_COUNTED_WINS = 2;

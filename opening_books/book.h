@@ -9,14 +9,8 @@
 #include "opening_books/masterbook.h"
 #include "opening_books/openingbook.h"
 
+// The most records of one cluster the probe reads: a larger cluster is reported and not read.
 constexpr int BOOK_CLUSTER_RECORDS = 180;
-constexpr int BOOK_MOVES = 1024;
-constexpr int BOOK_WEIGHTS = 512;
-
-extern BookRecord book_cluster_buffer[BOOK_CLUSTER_RECORDS];
-extern int32_t book_cluster_count;
-extern Move book_moves[BOOK_MOVES];
-extern int32_t book_weights[BOOK_WEIGHTS];
 
 // The opening book from the two files, then the master book from learn.txt / learn.bin.
 void OpenBooks(const char* book_name, const char* index_name);

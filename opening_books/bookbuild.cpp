@@ -1,9 +1,9 @@
 #include "opening_books/bookbuild.h"
 
+namespace {
+
 BookCluster staging_cluster;
 TempRecord temp_read_buffer[TEMP_CHUNK_RECORDS];
-
-namespace {
 
 // Whole records only: a part-record at the end of the file is not counted.
 int32_t ReadTempChunk(FILE* temp) {

@@ -37,8 +37,6 @@ MasterBookNode::~MasterBookNode() {
   FreeSubtree(first_child);
 }
 
-void DeleteMasterBookNode(MasterBookNode* node) { FreeSubtree(node); }
-
 void ClearMasterBook(MasterBook& book) {
   FreeSubtree(book.root.next_sibling);
   FreeSubtree(book.root.first_child);

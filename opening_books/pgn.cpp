@@ -5,14 +5,14 @@
 
 #include "opening_books/tempfile.h"
 
+namespace {
+
 char pgn_text[PGN_TEXT_SIZE];
 int32_t pgn_length = 0;
 int32_t pgn_state = PGN_IDLE;
 int32_t pgn_bracket_depth = 0;
 int32_t pgn_game_count = 0;
 int32_t pgn_max_moves = 12;
-
-namespace {
 
 constexpr int32_t PGN_LINE_SIZE = 1024;  // a longer line arrives in pieces, each read as a line
 constexpr int32_t TAG_STRING_WARNING = 16300;

@@ -14,13 +14,6 @@ inline bool IsPgnSeparator(char c) {
   return u <= 32 || u >= 128;
 }
 
-extern char pgn_text[PGN_TEXT_SIZE];
-extern int32_t pgn_length;
-extern int32_t pgn_state;
-extern int32_t pgn_bracket_depth;
-extern int32_t pgn_game_count;
-extern int32_t pgn_max_moves;
-
 // False when the PGN file cannot be read or the temporary file is not written whole.
 bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves);
 void PgnTokenizerPutChar(char c);

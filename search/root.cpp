@@ -28,9 +28,9 @@ int32_t search_start_time = 0;
 int32_t iteration_depth = 0;
 int32_t iteration_score = 0;
 Move best_root_move = 0;
-Move expected_move = 0;
 
 namespace {
+Move expected_move = 0;  // the suite's move for the report, 0 outside the EPD runner
 constexpr int32_t ASPIRATION_WINDOW = 250;
 constexpr int32_t FAIL_HIGH_WINDOW = 1500;
 
