@@ -2,12 +2,13 @@
 // measurement of book building (bench/book_speed.sh). The early moves are drawn with a strong
 // preference per position, so that openings repeat as they do in real collections, and the
 // rest are drawn at random. The SAN is complete (disambiguation, "=Q", check marks) so that
-// any PGN reader takes the games; no game under-promotes, since the book reader cannot.
+// any PGN reader takes the games. No game under-promotes, so that a seed still gives the
+// collection that earlier timings were taken on.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "bench/bench.h"
 #include "board_and_moves/attacks.h"
@@ -40,20 +41,17 @@ int LegalMoves(Move* list, int side) {
 // key is lowest is taken half of the time, the next a quarter, and so on.
 Move ChooseMove(const Move* list, int n, int ply) {
   if (ply >= OPENING_PLIES) return list[NextRandom() % uint64_t(n)];
-  Move order[MAX_LEGAL_MOVES];
-  uint64_t rank[MAX_LEGAL_MOVES];
-  for (int i = 0; i < n; i++) {
-    order[i] = list[i];
-    rank[i] = (board.hashcode ^ (uint64_t(list[i]) * 0xff51afd7ed558ccdull)) * 0xc4ceb9fe1a85ec53ull;
-  }
-  for (int i = 1; i < n; i++)
-    for (int j = i; j > 0 && rank[j] < rank[j - 1]; j--) {
-      std::swap(rank[j], rank[j - 1]);
-      std::swap(order[j], order[j - 1]);
-    }
+  struct RankedMove {
+    uint64_t rank;
+    Move move;
+  };
+  RankedMove order[MAX_LEGAL_MOVES];
+  for (int i = 0; i < n; i++)
+    order[i] = {(board.hashcode ^ (uint64_t(list[i]) * 0xff51afd7ed558ccdull)) * 0xc4ceb9fe1a85ec53ull, list[i]};
+  std::stable_sort(order, order + n, [](const RankedMove& a, const RankedMove& b) { return a.rank < b.rank; });
   int pick = 0;
   while (pick < n - 1 && (NextRandom() & 1)) pick++;
-  return order[pick];
+  return order[pick].move;
 }
 
 void AppendSan(char* out, Move move, const Move* legal, int n) {

@@ -21,9 +21,10 @@
 #include "platform/console.h"
 #include "search/clock.h"
 
-char current_line[LINE_BYTES];
-
 namespace {
+
+// The copy of the queue's front line being handled (the queue may change during a search).
+char current_line[LINE_BYTES];
 
 constexpr int32_t ENDLESS_BUDGET_CS = 6000000;  // analysis and pondering run until input stops them
 constexpr int32_t NEW_GAME_CLOCK_CS = 6000;

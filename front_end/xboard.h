@@ -3,9 +3,6 @@
 #pragma once
 #include "front_end/input.h"
 
-// The copy of the queue's front line being handled (the queue may change during a search).
-extern char current_line[LINE_BYTES];
-
 // Never returns: the process ends through "quit" or the end of input.
 [[noreturn]] void XboardLoop();
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <utility>
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/game.h"
@@ -13,13 +12,18 @@
 #include "board_and_moves/notation.h"
 #include "opening_books/learnfile.h"
 
+namespace {
+
+constexpr int BOOK_MOVES = 1024;
+constexpr int BOOK_WEIGHTS = 512;
+
+// The cluster last read; the buffer grows to the largest cluster read so far, since a large
+// collection fills the clusters of the first moves with thousands of records.
 BookRecord* book_cluster_buffer = nullptr;
 int32_t book_cluster_capacity = 0;
 int32_t book_cluster_count = 0;
 Move book_moves[BOOK_MOVES];
 int32_t book_weights[BOOK_WEIGHTS];
-
-namespace {
 
 // A win counted once may be chance: only a move won with more than once weighs.
 constexpr int32_t LEAST_COUNTED_WINS = 2;
@@ -90,15 +94,14 @@ void AddWinWeights(uint64_t key_before, int n, int records, int side) {
 
 // Heaviest first; moves of equal weight keep their generation order.
 void SortByWeight(int n) {
-  for (bool exchanged = true; exchanged;) {
-    exchanged = false;
-    for (int i = 0; i < n - 1; i++) {
-      if (book_weights[i] >= book_weights[i + 1]) continue;
-      std::swap(book_weights[i], book_weights[i + 1]);
-      std::swap(book_moves[i], book_moves[i + 1]);
-      exchanged = true;
-    }
-  }
+  struct WeighedMove {
+    int32_t weight;
+    Move move;
+  };
+  WeighedMove list[MAX_LEGAL_MOVES];
+  for (int i = 0; i < n; i++) list[i] = {book_weights[i], book_moves[i]};
+  std::stable_sort(list, list + n, [](const WeighedMove& a, const WeighedMove& b) { return a.weight > b.weight; });
+  for (int i = 0; i < n; i++) book_weights[i] = list[i].weight, book_moves[i] = list[i].move;
 }
 
 void PrintBookListing(int n, bool analysis) {

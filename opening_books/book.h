@@ -9,17 +9,6 @@
 #include "opening_books/masterbook.h"
 #include "opening_books/openingbook.h"
 
-constexpr int BOOK_MOVES = 1024;
-constexpr int BOOK_WEIGHTS = 512;
-
-// The cluster last read; the buffer grows to the largest cluster read so far, since a large
-// collection fills the clusters of the first moves with thousands of records.
-extern BookRecord* book_cluster_buffer;
-extern int32_t book_cluster_capacity;
-extern int32_t book_cluster_count;  // as the index gives it
-extern Move book_moves[BOOK_MOVES];
-extern int32_t book_weights[BOOK_WEIGHTS];
-
 // The opening book from the two files, then the master book from learn.txt / learn.bin.
 void OpenBooks(const char* book_name, const char* index_name);
 void OpenOpeningBook(OpeningBook& book, const char* book_name, const char* index_name);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+namespace {
+
 BookCluster staging_cluster;
 TempRecord temp_read_buffer[TEMP_CHUNK_RECORDS];
-
-namespace {
 
 // Whole records only: a part-record at the end of the file is not counted. -1 when the file
 // cannot be read (a directory, a failing disk), which must not pass for its end.

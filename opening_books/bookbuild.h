@@ -10,9 +10,6 @@
 
 constexpr int32_t TEMP_CHUNK_RECORDS = 5000;
 
-extern BookCluster staging_cluster;
-extern TempRecord temp_read_buffer[TEMP_CHUNK_RECORDS];
-
 // False when the temporary file cannot be read or the book is not written whole.
 bool BuildBook(const char* temp_name, const char* book_name, const char* index_name);
 void TallyTempRecords(int32_t n);

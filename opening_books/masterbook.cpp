@@ -37,8 +37,6 @@ MasterBookNode::~MasterBookNode() {
   FreeSubtree(first_child);
 }
 
-void DeleteMasterBookNode(MasterBookNode* node) { FreeSubtree(node); }
-
 void ClearMasterBook(MasterBook& book) {
   FreeSubtree(book.root.next_sibling);
   FreeSubtree(book.root.first_child);
@@ -96,12 +94,27 @@ bool MasterBookRecordMatches(const MasterBookRecord& record, Move move) {
          record.promotion == MovePromotion(move);
 }
 
+// Depth first in the tree's order, each matching branch to its end before the next alternative,
+// so that the mark found last sets a move's weight. `resume` holds, for every game move matched
+// so far, the alternative to go on with once the replies below it are done.
 void ScoreMasterBookMoves(const MasterBookNode* node, const Move* game_moves, int game_count, const Move* legal,
                           int32_t* weights, int legal_count) {
-  for (; node; node = node->next_sibling) {
-    if (game_count != 0) {
-      if (node->first_child && MasterBookRecordMatches(node->record, game_moves[0]))
-        ScoreMasterBookMoves(node->first_child, game_moves + 1, game_count - 1, legal, weights, legal_count);
+  std::vector<const MasterBookNode*> resume;
+  for (;;) {
+    if (!node) {
+      if (resume.empty()) return;
+      node = resume.back();
+      resume.pop_back();
+      continue;
+    }
+    const int ply = int(resume.size());
+    if (ply < game_count) {
+      if (node->first_child && MasterBookRecordMatches(node->record, game_moves[ply])) {
+        resume.push_back(node->next_sibling);
+        node = node->first_child;
+      } else {
+        node = node->next_sibling;
+      }
       continue;
     }
     for (int i = 0; i < legal_count; i++) {
@@ -109,6 +122,7 @@ void ScoreMasterBookMoves(const MasterBookNode* node, const Move* game_moves, in
       PrintMasterBookNode(node);
       weights[i] = node->record.annotation * MASTER_ANNOTATION_WEIGHT;
     }
+    node = node->next_sibling;
   }
 }
 

@@ -21,9 +21,6 @@ constexpr int8_t MASTER_ANY_MOVE = 127;
 constexpr int32_t MASTER_ANNOTATION_WEIGHT = 10000000;
 
 bool SameMasterBookRecord(const MasterBookRecord& a, const MasterBookRecord& b);
-inline bool MasterBookRecordsDiffer(const MasterBookRecord& a, const MasterBookRecord& b) {
-  return !SameMasterBookRecord(a, b);
-}
 
 class MasterBookNode {
  public:
@@ -35,8 +32,6 @@ class MasterBookNode {
   MasterBookNode(const MasterBookNode&) = delete;
   MasterBookNode& operator=(const MasterBookNode&) = delete;
 };
-
-void DeleteMasterBookNode(MasterBookNode* node);
 
 // The root is the first move of the first line; a root whose piece is 0 is an empty book.
 class MasterBook {

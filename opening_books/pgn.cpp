@@ -6,6 +6,16 @@
 #include "opening_books/tempfile.h"
 #include "platform/system.h"
 
+namespace {
+
+// How the games of the file fared; printed at the end of the step.
+struct PgnCounts {
+  int32_t replayed;    // games with a result, from the initial position
+  int32_t stopped;     // of those, games whose replay stopped at a move that could not be converted
+  int32_t no_result;   // games that end in '*' or name no result at all
+  int32_t set_up;      // games from a set-up position ([FEN], [SetUp "1"])
+};
+
 char pgn_text[PGN_TEXT_SIZE];
 int32_t pgn_length = 0;
 int32_t pgn_state = PGN_IDLE;
@@ -18,8 +28,6 @@ char pgn_tag_result[8] = "";
 int32_t pgn_game_count = 0;
 int32_t pgn_max_moves = 12;
 PgnCounts pgn_counts = {};
-
-namespace {
 
 constexpr int32_t PGN_LINE_SIZE = 1024;  // a longer line arrives in pieces, each fed in turn
 constexpr int32_t TAG_STRING_WARNING = 16300;

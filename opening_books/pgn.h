@@ -19,27 +19,6 @@ inline bool IsPgnSeparator(char c) {
   return u <= 32 || u >= 128;
 }
 
-// How the games of the file fared; printed at the end of the step.
-struct PgnCounts {
-  int32_t replayed;    // games with a result, from the initial position
-  int32_t stopped;     // of those, games whose replay stopped at a move that could not be converted
-  int32_t no_result;   // games that end in '*' or name no result at all
-  int32_t set_up;      // games from a set-up position ([FEN], [SetUp "1"])
-};
-
-extern char pgn_text[PGN_TEXT_SIZE];  // the game's main line: comments and variations left out
-extern int32_t pgn_length;
-extern int32_t pgn_state;
-extern int32_t pgn_comment;
-extern int32_t pgn_bracket_depth;
-extern int32_t pgn_variation_depth;
-extern bool pgn_at_line_start;  // nothing but blanks since the last line end
-extern bool pgn_set_up;         // the game's tags give a position of its own
-extern char pgn_tag_result[8];  // the game's [Result] tag, empty when it has none
-extern int32_t pgn_game_count;
-extern int32_t pgn_max_moves;
-extern PgnCounts pgn_counts;
-
 // False when the PGN file cannot be read, is the temporary file itself, or the temporary file
 // is not written whole.
 bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves);

@@ -22,7 +22,9 @@ struct Seam {
   void (*poll_input)();
   // The root search asks the opening book: the move for the side to move, 0 for none.
   uint32_t (*probe_book)(int side);
-  // "." during a search (the input layer): the command handler's status line.
+  // "." during a search (the input layer): the command handler's status line. Both lie in
+  // front_end, but the command handler reaches the input layer (its hint searches through the
+  // engine's move, which looks at the queue), so a direct call back would close a loop.
   void (*print_search_status)();
   // The tablebase index functions (platform) find the men through the search's finders:
   // the king, and the first, second and third man of a kind; 127 for a missing man.

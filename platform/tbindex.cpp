@@ -104,6 +104,10 @@ int32_t LeafId(const int32_t counts[TB_TREE_LEVELS]) {
   return 0;
 }
 
+// A node is its bound followed by one cell for every count 0..bound: the offset of the next
+// level's node, or on the last level the table id (0 none, negative for a table stored with the
+// colours exchanged). The root node is at offset 0.
+int32_t tb_count_tree[TreeCells(0, 0)];
 int32_t tree_end = 0;
 
 int32_t BuildNode(int level, int32_t used, int32_t counts[TB_TREE_LEVELS]) {
@@ -186,8 +190,6 @@ bool ReadPawn(int32_t side, int32_t table_side_to_move, uint32_t* sq, uint32_t* 
 }
 
 }  // namespace
-
-int32_t tb_count_tree[TreeCells(0, 0)];
 
 void BuildTbCatalogue() {
   if (tree_end != 0) return;

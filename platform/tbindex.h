@@ -1,5 +1,5 @@
 // The tables of three to five men that our tablebase access layer knows, numbered once for good:
-// the material lookup `tb_count_tree`, the descriptors with one index function per table, and
+// the tree that looks a material up, the descriptors with one index function per table, and
 // the index itself, six bits a man, which carries all a probe needs to rebuild the position.
 #pragma once
 #include <cstdint>
@@ -34,12 +34,9 @@ struct TbDescriptor {
 // By table id and side index (0 the table's first side to move, 1 its second).
 extern TbDescriptor tb_descriptors[TB_TABLE_COUNT + 1][2];
 
-// Ten levels, one a count in the order white pawns, knights, bishops, rooks, queens, then the
-// same for Black. A node is its bound followed by one cell for every count 0..bound: the offset
-// of the next level's node, or on the last level the table id (0 none, negative for a table
-// stored with the colours exchanged). The root node is at offset 0.
+// The material tree's ten levels, one a count in the order white pawns, knights, bishops, rooks,
+// queens, then the same for Black.
 constexpr int TB_TREE_LEVELS = 10;
-extern int32_t tb_count_tree[];
 
 // Fills the table list, the tree and the index functions; later calls do nothing. Registration
 // is left to `TbInitialize`.

@@ -5,9 +5,9 @@
 
 #include "board_and_moves/tables.h"
 
-int32_t swap_list[32];
-
 namespace {
+
+int32_t swap_list[32];
 
 // Every man of either colour that attacks `to` with the current occupancy.
 Bitboard AttackersOf(int to) {

@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t swap_list[32];
-
 // The gain for `wtm` of capturing from `from` onto `to`, both sides then recapturing with
 // their least valuable man and each free to stop.
 int32_t StaticExchange(int from, int to, int wtm);

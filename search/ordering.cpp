@@ -64,7 +64,7 @@ void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth) {
 namespace {
 // The front move and score stay in registers while the rest of the list is scanned; a later
 // maximum takes the front and leaves the displaced move in its place.
-void PickBestMoveScalar(Move* first, ptrdiff_t count, int32_t* scores) {
+void PickScalar(Move* first, ptrdiff_t count, int32_t* scores) {
   Move best = first[0];
   int32_t best_score = scores[0];
   for (ptrdiff_t i = 1; i < count; i++) {
@@ -97,7 +97,7 @@ WIDE inline __m512i Lane(__m512i a, __m512i index) { return _mm512_mask_permutex
 // The same, sixteen entries at a time. The scan's takeovers happen where a score exceeds every
 // one before it; each entry there receives the one carried up to it, so those entries shift one
 // place along the takeover places, and the last one carried ends at the front.
-WIDE void PickBestMoveWide(Move* first, ptrdiff_t count, int32_t* scores) {
+WIDE void PickWide(Move* first, ptrdiff_t count, int32_t* scores) {
   const __m512i lowest = _mm512_set1_epi32(INT32_MIN);
   // lane j takes lane j - 1 of the packed entries, lane 0 the one carried in
   const __m512i previous = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 16);
@@ -143,19 +143,35 @@ using PickFunction = void (*)(Move*, ptrdiff_t, int32_t*);
 // vectors (the scan's takeovers, which cannot be foreseen, then cost no mispredicted branches).
 PickFunction ChoosePick() {
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return PickBestMoveWide;
+  if (WidePickRuns()) return PickWide;
 #endif
-  return PickBestMoveScalar;
+  return PickScalar;
 }
 
 const PickFunction pick_from_list = ChoosePick();
+
+inline void PickWith(PickFunction pick, Move* first, Move* end, int32_t* scores) {
+  const ptrdiff_t count = end - first;
+  if (count >= 2) pick(first, count, scores);
+}
 }  // namespace
 
-void PickBestMove(Move* first, Move* end, int32_t* scores) {
-  const ptrdiff_t count = end - first;
-  if (count >= 2) pick_from_list(first, count, scores);
+bool WidePickRuns() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+#else
+  return false;
+#endif
 }
+
+void PickBestMove(Move* first, Move* end, int32_t* scores) { PickWith(pick_from_list, first, end, scores); }
+
+void PickBestMoveScalar(Move* first, Move* end, int32_t* scores) { PickWith(PickScalar, first, end, scores); }
+
+#if defined(__x86_64__)
+void PickBestMoveWide(Move* first, Move* end, int32_t* scores) { PickWith(PickWide, first, end, scores); }
+#endif
 
 void AgeHistory() {
   int32_t largest = 0;

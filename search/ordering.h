@@ -23,4 +23,11 @@ void UpdateHistory(int side, int32_t depth, Move move);
 void ScoreByHistory(const Move* first, const Move* end, int32_t* scores, int side);
 void UpdateCounterMove(Move previous, Move reply, int side, int32_t depth);
 void PickBestMove(Move* first, Move* end, int32_t* scores);
+// The pick's two forms, which PickBestMove chooses between once by processor, open to the tests
+// so that both run wherever the processor has 512-bit vectors (the scalar one everywhere).
+bool WidePickRuns();
+void PickBestMoveScalar(Move* first, Move* end, int32_t* scores);
+#if defined(__x86_64__)
+void PickBestMoveWide(Move* first, Move* end, int32_t* scores);  // only where WidePickRuns()
+#endif
 void AgeHistory();

@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,9 +28,9 @@ int32_t search_start_time = 0;
 int32_t iteration_depth = 0;
 int32_t iteration_score = 0;
 Move best_root_move = 0;
-Move expected_move = 0;
 
 namespace {
+Move expected_move = 0;  // the suite's move for the report, 0 outside the EPD runner
 constexpr int32_t ASPIRATION_WINDOW = 250;
 constexpr int32_t FAIL_HIGH_WINDOW = 1500;
 
@@ -45,17 +46,8 @@ void CopyRootLine(RootMove& entry) {
 // best move of the last iteration, stays in front.
 void SortRootMoves() {
   if (root_move_count < 3) return;
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 1; i + 1 < root_move_count; i++) {
-      if (root_moves[i].score < root_moves[i + 1].score) {
-        RootMove entry = root_moves[i];
-        root_moves[i] = root_moves[i + 1];
-        root_moves[i + 1] = entry;
-        swapped = true;
-      }
-    }
-  }
+  std::stable_sort(root_moves + 1, root_moves + root_move_count,
+                   [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
 }
 
 void MoveToFront(int i) {

@@ -25,7 +25,6 @@ extern int32_t search_start_time;
 extern int32_t iteration_depth;
 extern int32_t iteration_score;
 extern Move best_root_move;
-extern Move expected_move;
 
 // What the search forgets when a position is set up: both hash tables, the history and the
 // lazy margin of the evaluation. The set-up calls it through the seam.

@@ -6,12 +6,15 @@
 #include "board_and_moves/position.h"
 #include "platform/tbaccess.h"
 
-PieceCodeArray egtb_white_board;
-PieceCodeArray egtb_black_board;
 uint8_t* egtb_cache = nullptr;
-int32_t egtb_men = 0;
 
 namespace {
+
+// The men of each colour as the index functions read them; filled afresh at every probe.
+PieceCodeArray egtb_white_board;
+PieceCodeArray egtb_black_board;
+// The largest number of men of the tables found, 0 without tables.
+int32_t egtb_men = 0;
 
 int32_t FindNthSquare(const PieceCodeArray& board, uint32_t code, int32_t nth) {
   for (int32_t sq = 0; sq < 64; sq++)

@@ -8,13 +8,8 @@
 
 constexpr int32_t EGTB_CACHE_SIZE = 2097152;
 
-// The men of each colour as the index functions read them; filled afresh at every probe.
-extern PieceCodeArray egtb_white_board;
-extern PieceCodeArray egtb_black_board;
 // The cache handed to the access layer for good; none until tables are found.
 extern uint8_t* egtb_cache;
-// The largest number of men of the tables found, 0 without tables.
-extern int32_t egtb_men;
 
 // Opens the tables in the directories of the list (separated by ',' or ';'), prints
 // "Initialized tablebases : " and the largest number of men found, and takes the cache only

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/setup.h"
+#include "tests/data_files.h"
 #include "tests/invariants.h"
 #include "tests/move_lists.h"
 
@@ -183,9 +183,7 @@ void CheckValidity(const std::string& where, int side) {
 
 std::vector<std::string> PerftFilePositions() {
   std::vector<std::string> fens;
-  std::ifstream file(std::string(TOLVAR_DATA_DIR) + "/perft.epd");
-  std::string line;
-  while (std::getline(file, line))
+  for (const std::string& line : DataFileLines("perft.epd"))
     if (line.find(';') != std::string::npos) fens.push_back(line.substr(0, line.find(';')));
   return fens;
 }

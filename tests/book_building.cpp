@@ -1,25 +1,20 @@
 #include "tests/book_building.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "tests/run_binary.h"
+#include "tests/book_files.h"
 
 namespace {
 
 bool RunJob(const std::string& dir, const std::vector<std::string>& args) {
-  BinaryRun run;
-  run.args = args;
-  run.working_dir = dir;
-  run.timeout_seconds = 120;
-  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  const BinaryResult result = RunTolvarIn(dir, args);
   return result.launch_error.empty() && !result.timed_out && result.exit_code == 0;
 }
 
 }  // namespace
 
 bool BuildBookFromPgn(const std::string& dir, const std::string& pgn) {
-  std::ofstream(dir + "/games.pgn", std::ios::binary) << pgn;
+  WriteBytes(dir + "/games.pgn", pgn);
   if (!RunJob(dir, {"-pgnsource", "games.pgn"}) || !RunJob(dir, {"-buildbook"})) return false;
   return std::filesystem::exists(dir + "/book.bin") && std::filesystem::exists(dir + "/index.dat");
 }

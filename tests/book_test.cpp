@@ -27,27 +27,23 @@
 
 namespace {
 
-const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w";
+const std::string START = START_FEN;
 
 // The positions after a first move, and Black's replies to 1.e4.
 const std::map<std::string, std::string> after_move = {
-    {"e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b"},
-    {"d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b"},
+    {"e4", AFTER_E4},
+    {"d4", AFTER_D4},
     {"c4", "rnbqkbnr/pppppppp/8/8/2P5/8/PP1PPPPP/RNBQKBNR b"},
     {"Nf3", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b"},
-    {"e4 e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w"},
-    {"e4 c5", "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w"},
+    {"e4 e5", AFTER_E4_E5},
+    {"e4 c5", AFTER_E4_C5},
 };
-
-uint64_t KeyOf(const std::string& fen) {
-  SetBoard(board, fen.c_str());
-  return board.hashcode;
-}
 
 // The record of a move from the start position (one move) or from 1.e4 (two moves).
 BookRecord Record(const std::string& moves, uint16_t white_wins, uint16_t black_wins = 0) {
   const std::string before = moves.find(' ') == std::string::npos ? START : after_move.at("e4");
-  return {BookKey(KeyOf(before), KeyOf(after_move.at(moves))), white_wins, black_wins, 0, BOOK_RECORD_MARKER};
+  return {BookKeyOfPositions(before.c_str(), after_move.at(moves).c_str()), white_wins, black_wins, 0,
+          BOOK_RECORD_MARKER};
 }
 
 // A record of the same cluster that no move of the position reaches.
@@ -66,17 +62,16 @@ struct BookFiles {
       return BookKeyBucket(a.key) < BookKeyBucket(b.key);
     };
     std::stable_sort(records.begin(), records.end(), by_cluster);
-    std::ofstream out(book, std::ios::binary);
+    std::vector<BookEntry> laid_out;
     int32_t offset = 0;
     for (const BookRecord& r : records) {
-      uint8_t bytes[BOOK_RECORD_BYTES];
-      EncodeBookRecord(r, bytes);
-      out.write(reinterpret_cast<const char*>(bytes), BOOK_RECORD_BYTES);
+      laid_out.push_back({r.key, r.white_wins, r.black_wins, r.draws, r.marker});
       BookIndexEntry& entry = entries[size_t(BookKeyBucket(r.key))];
       if (entry.size == 0) entry.start = offset;
       entry.size += BOOK_RECORD_BYTES;
       offset += BOOK_RECORD_BYTES;
     }
+    WriteBytes(book, BookFileBytes(laid_out));
     WriteIndex(BOOK_INDEX_BYTES);
   }
   // The entries, cut or padded to a length in bytes.
@@ -88,7 +83,7 @@ struct BookFiles {
       bytes.append(reinterpret_cast<const char*>(entry), BOOK_INDEX_ENTRY_BYTES);
     }
     bytes.resize(length, '\0');
-    std::ofstream(index, std::ios::binary) << bytes;
+    WriteBytes(index, bytes);
   }
   BookIndexEntry& EntryOf(const std::string& fen) { return entries[size_t(BookKeyBucket(KeyOf(fen)))]; }
 };

@@ -17,6 +17,7 @@
 #include "front_end/epd.h"
 #include "search/pawns.h"
 #include "search/report.h"
+#include "tests/data_files.h"
 #include "tests/run_binary.h"
 
 namespace {
@@ -466,6 +467,23 @@ int CountAfter(const std::string& text, const std::string& label) {
   return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 1 + label.size());
 }
 
+// The Bratko-Kopec suite writes a check sign apart from its move ("bm Qd1 +") and names two best
+// moves on some lines ("bm Nd5 a4"): the first move of every line is read, and the records name it.
+TEST(EpdRunner, ReadsTheFirstBestMoveOfEveryBratkoKopecLine) {
+  const std::string suite = DataFileText("bratko-kopec.epd");
+  std::vector<std::string> published;
+  for (const std::string& line : SplitLines(suite)) {
+    const size_t bm = line.find(" bm ");
+    if (bm != std::string::npos) published.push_back(line.substr(bm + 4, line.find_first_of(" ;", bm + 4) - bm - 4));
+  }
+  ASSERT_EQ(published.size(), 24u);
+  Analysis a = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt", "-epdmode"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  ASSERT_EQ(a.report.size(), published.size()) << a.report_text;
+  for (size_t i = 0; i < published.size(); i++)
+    EXPECT_NE(a.report[i].find("; bm " + published[i] + " ;"), std::string::npos) << a.report[i];
+}
+
 // The published mate suites at a small depth: all mates in 2 need three plies and mates in 3
 // five, within reach of the iterations below -maxply. A handful of positions have a second
 // mating first move the suite does not name, or a quiet first move that the null move hides
@@ -481,7 +499,7 @@ TEST(EpdRunner, SolvesTheMateSuites) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
-    const std::string suite = ReadFile(std::string(TOLVAR_DATA_DIR) + "/" + row.file);
+    const std::string suite = DataFileText(row.file);
     ASSERT_EQ(LinesOf(suite).size(), static_cast<size_t>(row.positions));
     Analysis a = Analyse(suite, {"-maxply", row.max_ply, "-maxtime", "10", "-outfile", "report.txt"}, 120);
     ASSERT_EQ(a.run.exit_code, 0);

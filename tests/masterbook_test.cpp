@@ -106,6 +106,48 @@ TEST(MasterBook, LaterMatchesOverwriteEarlierOnes) {
   EXPECT_EQ(ScoreAfter({}).weights, (Weights{{"e2e4", -2 * W}}));
 }
 
+// Each branch is followed to its end before the next alternative of any of its moves, in the
+// tree's order (a line joins the branch it shares its first moves with): where lines meet, the
+// mark found last sets the weight.
+TEST(MasterBook, LaterLinesOverwriteEarlierOnesThroughEveryMove) {
+  struct Row {
+    std::vector<std::string> lines;
+    int32_t weight;  // of e7e5 after 1. e4 Nc6 2. Nf3
+    const char* trace;
+  };
+  const Row rows[] = {
+      {{"e4 Nc6 Nf3 e5!", "e4 Nc6 * e5??", "* * Nf3 e5?!"}, -1 * W, "e5! e5?? e5?! "},
+      {{"* * Nf3 e5?!", "e4 Nc6 Nf3 e5!", "e4 Nc6 * e5??"}, -3 * W, "e5?! e5! e5?? "},
+      {{"e4 Nc6 * e5??", "* * Nf3 e5?!", "e4 Nc6 Nf3 e5!"}, -1 * W, "e5?? e5! e5?! "},
+  };
+  for (const Row& row : rows) {
+    BuildMasterBook(row.lines);
+    const Scored scored = ScoreAfter({"e4", "Nc6", "Nf3"});
+    EXPECT_EQ(scored.weights, (Weights{{"e7e5", row.weight}})) << row.lines[0];
+    EXPECT_EQ(scored.trace, row.trace) << row.lines[0];
+  }
+}
+
+// A line far longer than any game is followed to its end without a call for every move, which
+// would run out of stack.
+TEST(MasterBook, AVeryLongLineIsFollowedToItsEnd) {
+  constexpr int plies = 300000;
+  std::vector<MasterBookRecord> line(plies + 1, MasterBookRecord{0, 0, 0, MASTER_ANY_MOVE, 0, 0});
+  line.back() = {0, 0, E4, PAWN, 1, 0};
+  ClearMasterBook(master_book);
+  AddMasterBookLine(&master_book.root, int(line.size()), line.data());
+  SetStartPosition();
+  Move legal[MAX_LEGAL_MOVES];
+  const int n = int(GenerateLegalMoves(board, legal, WHITE) - legal);
+  int32_t weights[MAX_LEGAL_MOVES] = {};
+  const std::vector<Move> game(plies, EncodeMove(G1, F3, KNIGHT));
+  testing::internal::CaptureStdout();
+  ScoreMasterBookMoves(&master_book.root, game.data(), plies, legal, weights, n);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "e4!? ");
+  for (int i = 0; i < n; i++) EXPECT_EQ(weights[i], legal[i] == EncodeMove(E2, E4, PAWN) ? W : 0) << MoveText(legal[i]);
+  ClearMasterBook(master_book);
+}
+
 TEST(MasterBook, NodesPrintThemselves) {
   struct Case {
     MasterBookRecord record;

@@ -5,7 +5,6 @@
 // deepening stops at the first mate score, a longer mate seen first is what it returns.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "board_and_moves/position.h"
 #include "search/root.h"
 #include "search/score.h"
+#include "tests/data_files.h"
 #include "tests/search_setup.h"
 
 namespace {
@@ -26,10 +26,8 @@ struct SuiteRow {
 };
 
 std::vector<SuiteRow> ReadSuite(const char* file) {
-  std::ifstream in(std::string(TOLVAR_DATA_DIR) + "/" + file);
   std::vector<SuiteRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (const std::string& line : DataFileLines(file)) {
     size_t bm = line.find(" bm ");
     if (bm == std::string::npos) continue;
     size_t end = line.find(';', bm);

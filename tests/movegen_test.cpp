@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/setup.h"
+#include "tests/data_files.h"
 #include "tests/move_lists.h"
 
 namespace {
@@ -118,10 +118,8 @@ TEST(MoveGeneration, CastlingNeedsTheRightAnEmptyPathAndUnattackedKingSquares) {
 // repeats one, captures hold only captures and queen pushes, and no capture onto an empty square
 // is produced but the en-passant capture.
 TEST(MoveGeneration, TheTwoListsSplitThePseudoLegalMovesCleanly) {
-  std::ifstream file(std::string(TOLVAR_DATA_DIR) + "/perft.epd");
-  std::string line;
   int positions = 0;
-  while (std::getline(file, line)) {
+  for (const std::string& line : DataFileLines("perft.epd")) {
     SetBoard(board, line.c_str());
     for (int side : {0, 1}) {
       std::vector<Move> captures = Generated(GenerateCaptures, side);

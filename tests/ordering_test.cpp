@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,7 +113,33 @@ TEST(CounterMoves, RecordedOnlyAtDepthAtLeastTheStoredOne) {
   EXPECT_EQ(counter_moves[0][piece][from_to], 0u) << "a clear at the same depth clears";
 }
 
-TEST(PickBest, BringsTheHighestToTheFront) {
+// The pick as the search runs it, and each of its two forms on its own: a machine with 512-bit
+// vectors runs only that form in the search, so the scalar one is tested by name everywhere.
+struct PickForm {
+  const char* name;
+  void (*pick)(Move* first, Move* end, int32_t* scores);
+  bool runs_here;
+};
+
+void PrintTo(const PickForm& form, std::ostream* os) { *os << form.name; }
+
+const PickForm kPickForms[] = {
+    {"AsChosen", PickBestMove, true},
+    {"Scalar", PickBestMoveScalar, true},
+#if defined(__x86_64__)
+    {"Wide", PickBestMoveWide, WidePickRuns()},
+#endif
+};
+
+class PickBest : public testing::TestWithParam<PickForm> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runs_here) GTEST_SKIP() << "this processor has no 512-bit vectors";
+  }
+  static void Pick(Move* first, Move* end, int32_t* scores) { GetParam().pick(first, end, scores); }
+};
+
+TEST_P(PickBest, BringsTheHighestToTheFront) {
   struct Row {
     std::vector<Move> moves;
     std::vector<int32_t> scores;
@@ -128,19 +156,19 @@ TEST(PickBest, BringsTheHighestToTheFront) {
     std::vector<int32_t> scores = row.scores;
     Move* first = moves.data();
     Move* end = first + moves.size();
-    for (size_t i = 0; i < moves.size(); i++) PickBestMove(first + i, end, scores.data() + i);
+    for (size_t i = 0; i < moves.size(); i++) Pick(first + i, end, scores.data() + i);
     EXPECT_EQ(moves, row.order);
   }
   Move one = A;
   int32_t score = 1;
-  PickBestMove(&one, &one + 1, &score);
+  Pick(&one, &one + 1, &score);
   EXPECT_EQ(one, A);
 }
 
-TEST(PickBest, MovesScoresWithTheirMoves) {
+TEST_P(PickBest, MovesScoresWithTheirMoves) {
   Move moves[4] = {A, B, X, 0x123};
   int32_t scores[4] = {1, 8, 3, 8};
-  PickBestMove(moves, moves + 4, scores);
+  Pick(moves, moves + 4, scores);
   EXPECT_EQ(moves[0], B);
   EXPECT_EQ(scores[0], 8);
   EXPECT_EQ(moves[1], A);
@@ -151,7 +179,7 @@ TEST(PickBest, MovesScoresWithTheirMoves) {
 // everywhere) and the extremes, each selected to the end: every step must leave moves and scores
 // exactly where the one scan that swaps each later maximum into the front leaves them, and
 // nothing beyond the list may change.
-TEST(PickBest, AgreesWithTheScanOnListsOfEveryLength) {
+TEST_P(PickBest, AgreesWithTheScanOnListsOfEveryLength) {
   auto scan = [](Move* first, Move* end, int32_t* scores) {
     for (ptrdiff_t i = 1; i < end - first; i++)
       if (scores[i] > scores[0]) {
@@ -172,7 +200,7 @@ TEST(PickBest, AgreesWithTheScanOnListsOfEveryLength) {
       expected_moves = moves;
       expected_scores = scores;
       for (int i = 0; i < length; i++) {
-        PickBestMove(moves.data() + i, moves.data() + length, scores.data() + i);
+        Pick(moves.data() + i, moves.data() + length, scores.data() + i);
         scan(expected_moves.data() + i, expected_moves.data() + length, expected_scores.data() + i);
         ASSERT_EQ(moves, expected_moves) << "length " << length << " trial " << trial << " step " << i;
         ASSERT_EQ(scores, expected_scores) << "length " << length << " trial " << trial << " step " << i;
@@ -180,6 +208,9 @@ TEST(PickBest, AgreesWithTheScanOnListsOfEveryLength) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, PickBest, testing::ValuesIn(kPickForms),
+                         [](const testing::TestParamInfo<PickForm>& info) { return std::string(info.param.name); });
 
 TEST(SearchRepetition, PushAndPopLeaveTheListAsBefore) {
   ClearRepetitionTable();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/movegen.h"
 #include "board_and_moves/setup.h"
+#include "tests/data_files.h"
 #include "tests/invariants.h"
 
 namespace {
@@ -94,9 +94,7 @@ struct PerftCase {
 // deepest count that stays within `most_leaves`.
 std::vector<PerftCase> ReadPerftFile(uint64_t most_leaves) {
   std::vector<PerftCase> cases;
-  std::ifstream file(std::string(TOLVAR_DATA_DIR) + "/perft.epd");
-  std::string line;
-  while (std::getline(file, line)) {
+  for (const std::string& line : DataFileLines("perft.epd")) {
     size_t semi = line.find(';');
     if (semi == std::string::npos) continue;
     PerftCase c{line.substr(0, semi), 0, 0};

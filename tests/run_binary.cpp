@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -155,7 +156,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path = pattern;
+  if (!mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "cannot create a scratch directory %s: %s\n", pattern.c_str(), std::strerror(errno));
+    std::abort();
+  }
+  path = pattern;
 }
 
 ScratchDir::~ScratchDir() {

@@ -43,7 +43,8 @@ inline void LimitMemory(BinaryRun& run, unsigned long long megabytes) {
 std::vector<std::string> SplitLines(const std::string& text);
 
 // A fresh directory under the system's temporary folder, removed with all it holds at the end
-// of the scope: a working directory for a run that may write files.
+// of the scope: a working directory for a run that may write files. The tests stop when it
+// cannot be made rather than write into the current directory.
 struct ScratchDir {
   std::string path;
   ScratchDir();

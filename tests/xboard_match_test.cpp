@@ -25,7 +25,9 @@ class XboardMatch : public ::testing::TestWithParam<MatchRow> {};
 
 TEST_P(XboardMatch, PlaysAGameToTheClockAgainstFairymax) {
   const MatchRow& row = GetParam();
-  std::filesystem::path dir = std::filesystem::current_path() / "xboard-games" / row.name;
+  // Each game is kept in the build tree, whatever the directory the tests run from, for a look
+  // at one that went wrong; the next run replaces it.
+  const std::filesystem::path dir = std::filesystem::path(TOLVAR_BUILD_DIR) / "xboard-games" / row.name;
   std::filesystem::remove_all(dir);
   // The harness can referee another engine in tolvar's place, to check the harness itself.
   const char* other_engine = std::getenv("XBOARD_MATCH_ENGINE");
@@ -39,7 +41,7 @@ TEST_P(XboardMatch, PlaysAGameToTheClockAgainstFairymax) {
   BinaryResult result = RunBinary("/bin/bash", run);
   ASSERT_EQ(result.launch_error, "");
   ASSERT_FALSE(result.timed_out) << result.out << result.err;
-  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err << "the game's files: " << dir.string();
   EXPECT_NE(result.out.find(" game  1 "), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("FAULT"), std::string::npos) << result.out;
 }
