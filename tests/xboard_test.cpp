@@ -210,8 +210,10 @@ TEST_P(XboardClock, TheAnswerComesInTheTimeTheClockAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Clocks, XboardClock,
     ::testing::Values(
-        // (1900 - 500) / 40 = 35 centiseconds, which the floor of the search raises to 20
-        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.15, 0.45},
+        // (1900 - 500) / 40 = 35 centiseconds
+        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.3, 1.2},
+        // (2000 - 500) / 40 = 37: the floor of the search, 20, does not lower it
+        ClockRow{"40 moves in 20 seconds", {"level 40 0:20 0", "time 2000"}, 0.33, 1.2},
         ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
         ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
 
