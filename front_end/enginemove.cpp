@@ -1,6 +1,5 @@
 #include "front_end/enginemove.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "board_and_moves/attacks.h"
@@ -18,8 +17,8 @@ constexpr int32_t OPENING_PLIES = 25;
 constexpr int32_t OPENING_MOVES_TO_GO = 40;
 constexpr int32_t LATER_MOVES_TO_GO = 28;
 constexpr int32_t GAME_MAX_DEPTH = 60;
-// No search on the engine's behalf takes more than this share of the clock that is left.
-constexpr int32_t CLOCK_SHARE_LIMIT = 10;
+// A share is searched as the rule gives it, however short: at least one centisecond.
+constexpr int32_t CLOCK_SHARE_FLOOR = 1;
 
 // The first legal move that does not take a king (a set-up may leave one en prise), or 0.
 Move FirstLegalMove(int side) {
@@ -39,15 +38,15 @@ void ComputeTimeBudget() {
   // Wide arithmetic: a "level" line may carry any increment.
   if (increment != 0 && share > int64_t(increment) * 300 + 100) share = int32_t(share + int64_t(increment) * 100);
   time_budget = share;
-  // The share itself stays far below the limit; the root search's floor would not: on a clock
-  // under two seconds it lowers the floor, so the clock is never spent in a few moves.
-  budget_floor = std::min(USUAL_BUDGET_FLOOR, std::max(clock / CLOCK_SHARE_LIMIT, 1));
+  budget_floor = CLOCK_SHARE_FLOOR;
 }
 
 Move SearchGamePosition() {
   searching = 1;
   Move move = RootSearch(board, game_wtm, GAME_MAX_DEPTH, 0);
   searching = 0;
+  // The floor of a clock share held for its own search only.
+  budget_floor = USUAL_BUDGET_FLOOR;
   return move;
 }
 

@@ -7,7 +7,8 @@
 
 // Sets `time_budget` for a search on the engine's behalf (its move, or a hint): a share of the
 // engine's clock less a reserve, larger once the opening is over, plus the increment when
-// the share is well above it. The root search's floor is lowered to a tenth of a short clock.
+// the share is well above it. The search keeps a short share as it is (at least 1), where
+// other budgets below 20 centiseconds are raised to 20.
 void ComputeTimeBudget();
 
 // Searches the game's side to move with the budget already set, marked as a running search

@@ -89,6 +89,16 @@ bool IsLegalGameMove(int from, int to, int promotion) {
   return false;
 }
 
+// The engine's move, the end of the game it brings, then thinking on the opponent's time.
+void EngineTurn() {
+  if (EngineMove() == 0) return;
+  if (!HasLegalMove(game_wtm)) {
+    PrintGameEnd(game_wtm);
+    return;
+  }
+  if (ponder_enabled == 1) Ponder();
+}
+
 void PlayInterfaceMove(const char* line) {
   printf("The board looks like this :\n");
   PrintBoard(board);
@@ -108,12 +118,7 @@ void PlayInterfaceMove(const char* line) {
     return;
   }
   if (force_mode == 1) return;
-  if (EngineMove() == 0) return;
-  if (!HasLegalMove(game_wtm)) {
-    PrintGameEnd(game_wtm);
-    return;
-  }
-  if (ponder_enabled == 1) Ponder();
+  EngineTurn();
 }
 
 void PrintFeatures() {
@@ -158,9 +163,11 @@ void NewGame() {
   if (analyze_mode == 1) RestartAnalysis();
 }
 
+// The engine takes the side on move and plays it now: an interface need not name the colour.
 void Go() {
   force_mode = 0;
-  if (game_wtm == engine_color) EngineMove();
+  engine_color = game_wtm;
+  EngineTurn();
 }
 
 void TakeBackOne() {

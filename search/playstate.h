@@ -10,7 +10,10 @@ extern int32_t depth_limit;   // the "sd" depth in plies, 0 = none; only values 
 extern int32_t time_limit;    // the "st" budget in centiseconds, 0 = none
 extern int32_t epd_mode;      // 1: the analysis report gets one EPD record per position
 
-// A budget below 51 centiseconds is raised to this floor. The engine's move lowers it when its
-// clock holds too little for the usual floor.
+// The root search raises a budget below the floor to it and keeps any other as it is. A share
+// of the engine's clock sets a floor of 1 for its own search: the share keeps a reserve of the
+// clock, which a higher floor would spend in a long game.
 constexpr int32_t USUAL_BUDGET_FLOOR = 20;
 extern int32_t budget_floor;
+
+inline int32_t FlooredBudget(int32_t budget) { return budget < budget_floor ? budget_floor : budget; }

@@ -204,7 +204,7 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
   PrepareTables(position);
   best_root_move = 0;
   int32_t now = ClockCs();
-  if (time_budget < 51) time_budget = budget_floor;
+  time_budget = FlooredBudget(time_budget);
   search_start_time = now;
   last_poll_time = now;
   ListRootMoves(position, side);

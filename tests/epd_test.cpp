@@ -230,6 +230,27 @@ TEST(EpdRunner, ReportsFoundMissedAndUnmarkedPositions) {
   EXPECT_NE(a.run.out.find("Best move converted Ra8#\n"), std::string::npos);
 }
 
+// Each position is searched for the time given; a time under 0.2 s is raised to 0.2 s, and
+// no time is lowered. Generous windows: the machine may be busy.
+TEST(EpdRunner, SearchesEachPositionForMaxtime) {
+  struct Row {
+    const char* maxtime;
+    double least, most;  // seconds, as "Time to analyse position : " gives them
+  };
+  const std::vector<Row> rows = {{"0.1", 0.19, 1.2}, {"0.3", 0.29, 1.3}, {"0.5", 0.49, 1.5}, {"0.51", 0.5, 1.5}};
+  const std::string middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - id \"open\";\n";
+  for (const Row& row : rows) {
+    Analysis a = Analyse(middlegame, {"-maxply", "60", "-maxtime", row.maxtime});
+    ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+    const std::string label = "Time to analyse position : ";
+    size_t at = a.run.out.find(label);
+    ASSERT_NE(at, std::string::npos) << a.run.out;
+    double seconds = std::strtod(a.run.out.c_str() + at + label.size(), nullptr);
+    EXPECT_GE(seconds, row.least) << row.maxtime;
+    EXPECT_LE(seconds, row.most) << row.maxtime;
+  }
+}
+
 TEST(EpdRunner, UnreadableExpectedMoveIsCountedAndSearchedButNeitherFoundNorMissed) {
   const std::string line = kBackRank + " bm Zz9; id \"bad\";\n";
   Analysis a = Analyse(line, {"-maxply", "3", "-outfile", "report.txt"});

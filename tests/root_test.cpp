@@ -240,11 +240,15 @@ TEST(RootSearch, BudgetStopsTheSearchSoonAfter) {
     int32_t budget, floor;
     int32_t least, most;  // centiseconds the search takes
   };
-  // a budget below 51, a stop left over from before included, is raised to the floor
+  // a budget below the floor, a stop left over from before included, is raised to it; the
+  // floor never lowers a budget
   const std::vector<Row> rows = {{"20 centiseconds", 20, 20, 19, 150},
                                  {"a stop left over", -1, 20, 19, 150},
-                                 {"30 raised to 20", 30, 20, 19, 150},
-                                 {"a floor lowered for a short clock", 5, 1, 1, 15}};
+                                 {"10 raised to 20", 10, 20, 19, 150},
+                                 {"30 stays 30", 30, 20, 29, 160},
+                                 {"50 stays 50", 50, 20, 49, 180},
+                                 {"a clock share's floor keeps 5", 5, 1, 4, 15},
+                                 {"a clock share of 0 searched for the floor of 1", 0, 1, 0, 12}};
   for (const Row& row : rows) {
     PrepareSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9");
     time_budget = row.budget;

@@ -10,6 +10,7 @@
 
 #include "board_and_moves/game.h"
 #include "board_and_moves/notation.h"
+#include "board_and_moves/setup.h"
 #include "front_end/commands.h"
 #include "front_end/enginemove.h"
 #include "front_end/flags.h"
@@ -24,28 +25,39 @@
 namespace {
 
 struct BudgetRow {
-  int32_t engine, white, black, increment_seconds, plies, budget, floor;
+  const char* what;
+  int32_t engine, white, black, increment_seconds, plies, budget;  // budget: what the search runs on
 };
 
+// The budget a search on the engine's behalf runs on: the share of its clock as the rule gives
+// it, which the search's floor never lowers and raises only to a centisecond.
 TEST(TimeBudget, IsAShareOfTheEnginesClock) {
   const std::vector<BudgetRow> rows = {
-      {BLACK, 1, 6000, 0, 0, 137, 20},     // after "new": (6000 - 500) / 40
-      {WHITE, 6000, 1, 0, 0, 137, 20},     // White's clock when the engine plays White
-      {BLACK, 1, 400, 0, 0, 10, 20},       // no reserve once the clock is down to 5 seconds
-      {BLACK, 1, 500, 0, 0, 12, 20},
-      {BLACK, 1, 6000, 0, 24, 137, 20},
-      {BLACK, 1, 6000, 0, 25, 196, 20},    // from the 25th ply on the share is a 28th
-      {BLACK, 1, 40500, 2, 0, 1200, 20},   // a share of 1000 is above 2 x 300 + 100: the increment is added
-      {BLACK, 1, 24500, 2, 0, 600, 20},    // a share of 600 is not
-      {BLACK, 1, 32500, 2, 0, 1000, 20},   // 800 is above 700
-      {BLACK, 1, 28500, 2, 0, 700, 20},    // 700 is not
-      // The floor the root search raises a short budget to is never above a tenth of the clock.
-      {BLACK, 1, 200, 0, 0, 5, 20},
-      {BLACK, 1, 199, 0, 0, 4, 19},
-      {WHITE, 100, 6000, 0, 0, 2, 10},
-      {BLACK, 6000, 19, 0, 0, 0, 1},
-      {BLACK, 6000, 0, 0, 0, 0, 1},
-      {BLACK, 6000, -300, 0, 0, -7, 1},    // a clock the interface says is overdrawn
+      {"after \"new\": (6000 - 500) / 40", BLACK, 1, 6000, 0, 0, 137},
+      {"White's clock when the engine plays White", WHITE, 6000, 1, 0, 0, 137},
+      {"an empty clock", BLACK, 1, 0, 0, 0, 1},
+      {"a clock the interface says is overdrawn", BLACK, 6000, -300, 0, 0, 1},
+      {"under 40 centiseconds", BLACK, 6000, 19, 0, 0, 1},
+      {"one second", WHITE, 100, 6000, 0, 0, 2},
+      {"no reserve once the clock is down to 5 seconds", BLACK, 1, 400, 0, 0, 10},
+      {"5 seconds", BLACK, 1, 500, 0, 0, 12},
+      {"the reserve kept above 5 seconds", BLACK, 1, 800, 0, 0, 7},
+      {"40 moves in 20 s, first move: 37, not the old floor's 20", BLACK, 1, 2000, 0, 0, 37},
+      {"a share of 50 stays 50", BLACK, 1, 2500, 0, 0, 50},
+      {"ply 24 still shares by 40", BLACK, 1, 6000, 0, 24, 137},
+      {"from the 25th ply on the share is a 28th", BLACK, 1, 6000, 0, 25, 196},
+      {"sudden death, late: a short share is not raised to 20", WHITE, 1000, 1, 0, 80, 17},
+      {"sudden death, the last seconds", WHITE, 300, 1, 0, 120, 10},
+      {"an ample clock", WHITE, 1000000, 1, 0, 0, 24987},
+      {"an ample clock later in the game", WHITE, 1000000, 1, 0, 40, 35696},
+      {"the largest clock", BLACK, 1, INT32_MAX, 0, 0, 53687078},
+      {"a share of 1000 is above 2 x 300 + 100: the increment is added", BLACK, 1, 40500, 2, 0, 1200},
+      {"a share of 600 is not", BLACK, 1, 24500, 2, 0, 600},
+      {"800 is above 700", BLACK, 1, 32500, 2, 0, 1000},
+      {"700 is not", BLACK, 1, 28500, 2, 0, 700},
+      {"a short clock with an increment keeps the plain share", WHITE, 1000, 1, 1, 30, 17},
+      {"an increment of 12 with one second left", BLACK, 1, 100, 12, 30, 3},
+      {"a long increment on the largest clock", BLACK, 1, INT32_MAX, 100000, 0, 63687078},
   };
   for (const BudgetRow& row : rows) {
     engine_color = row.engine;
@@ -54,12 +66,24 @@ TEST(TimeBudget, IsAShareOfTheEnginesClock) {
     increment = row.increment_seconds;
     game_record.count = row.plies;
     ComputeTimeBudget();
-    EXPECT_EQ(time_budget, row.budget) << "clock " << (row.engine ? row.white : row.black) << ", ply " << row.plies;
-    EXPECT_EQ(budget_floor, row.floor) << "clock " << (row.engine ? row.white : row.black);
+    EXPECT_EQ(FlooredBudget(time_budget), row.budget) << row.what;
   }
   game_record.count = 0;
   increment = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
+}
+
+// Other searches keep the usual floor: the clock share's floor holds for its own search only.
+TEST(TimeBudget, TheUsualFloorReturnsAfterTheSharesSearch) {
+  SetBoard(board, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");  // bare kings: the search returns at once
+  game_wtm = engine_color = WHITE;
+  white_clock = 1000;
+  ComputeTimeBudget();
+  EXPECT_EQ(budget_floor, 1);
+  SearchGamePosition();
+  EXPECT_EQ(budget_floor, USUAL_BUDGET_FLOOR);
+  for (int32_t budget : {-1, 0, 19}) EXPECT_EQ(FlooredBudget(budget), 20) << budget;
+  for (int32_t budget : {20, 21, 50, 51, 6000000}) EXPECT_EQ(FlooredBudget(budget), budget) << budget;
 }
 
 struct LevelRow {

@@ -4,8 +4,8 @@
 # result and how it ended, and fails when a game was lost on time, saw an illegal move, or a
 # run of the engine crashed.
 # usage: xboard_series.sh [-g GAMES] [-b] [-p] ENGINE WORKDIR [FORM...]
-#   FORM: 40/20 (40 moves in 20 s), 20 (20 s sudden death), 10+0.5 (10 s and 0.5 s a move);
-#         all three when none is named
+#   FORM: 40/20 (40 moves in 20 s), 20 (20 s sudden death), 10 (10 s sudden death),
+#         10+0.5 (10 s and 0.5 s a move); 40/20, 20 and 10+0.5 when none is named
 #   -g GAMES  games of each form (default 10)
 #   -b        ENGINE has Black in the first game (the colours swap after every game)
 #   -p        both engines think on the opponent's time
@@ -22,7 +22,7 @@ while getopts "g:bp" option; do
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 2 ] || { sed -n 6,12p "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n 6,13p "$0" >&2; exit 2; }
 engine=$(readlink -f "$1") workdir=$(mkdir -p "$2" && cd "$2" && pwd)
 shift 2
 [ $# -gt 0 ] || set -- 40/20 20 10+0.5
@@ -32,6 +32,7 @@ time_control() {
   case $1 in
     40/20) echo "-mps 40 -tc 0:20" ;;
     20) echo "-tc 0:20 -inc 0" ;;
+    10) echo "-tc 0:10 -inc 0" ;;
     10+0.5) echo "-tc 0:10 -inc 0.5" ;;
     *) return 1 ;;
   esac
@@ -88,8 +89,15 @@ table=""
 for form in "$@"; do
   options=$(time_control "$form") || { echo "unknown time control $form" >&2; exit 2; }
   dir=$workdir/$(echo "$form" | tr '/+' '-p')
+  # xboard stops at the end of its position file: the openings come round again for longer series
+  mkdir -p "$dir"
+  : >"$dir/openings.fen"
+  openings=$(wc -l <"$here/xboard_openings.fen")
+  for _ in $(seq $(((games + 2 * openings - 1) / (2 * openings)))); do
+    cat "$here/xboard_openings.fen" >>"$dir/openings.fen"
+  done
   "$here/xboard_match.sh" "$engine" "$dir" "$colour" "$ponder" "$games" $((games * 150 + 60)) $options \
-    -lpf "$here/xboard_openings.fen" -lpi -2 -adjudicateDrawMoves 100 >/dev/null
+    -lpf "$dir/openings.fen" -lpi -2 -adjudicateDrawMoves 100 >/dev/null
   status=$?
   summary=$(summarise_games "$form" "$dir/game.pgn" 2>/dev/null)
   echo "$summary" | grep -v '^TOTAL'

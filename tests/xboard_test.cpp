@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "board_and_moves/attacks.h"
+#include "board_and_moves/notation.h"
+#include "board_and_moves/setup.h"
 #include "tests/engine_session.h"
 #include "tests/run_binary.h"
 
@@ -148,27 +151,93 @@ TEST(XboardProtocol, RemoveNeedsTwoPliesAndUndoOne) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
-TEST(XboardProtocol, GoMovesOnlyOnTheEnginesTurnAndTheEngineAnswersMoves) {
+// Whether the move text is a legal move of the side to move in the position.
+bool IsLegalIn(const std::string& fen, const std::string& move) {
+  Position pos;
+  SetBoard(pos, fen.c_str());
+  Move list[MAX_LEGAL_MOVES];
+  Move* end = GenerateLegalMoves(pos, list, pos.wtm);
+  for (Move* m = list; m < end; m++) {
+    char text[8];
+    MoveToCoordinates(*m, text);
+    if (move == text) return true;
+  }
+  return false;
+}
+
+const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+const std::string WHITE_ON_MOVE = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+const std::string BLACK_ON_MOVE = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3";
+
+struct GoRow {
+  const char* what;
+  std::vector<std::string> lines;  // sent before "go"
+  std::string on_move;             // the position "go" finds
+};
+
+void PrintTo(const GoRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardGo : public ::testing::TestWithParam<GoRow> {};
+
+// "go" leaves force mode and the engine plays the side on move, whatever colour it had.
+TEST_P(XboardGo, PlaysTheSideOnMove) {
+  const GoRow& row = GetParam();
   EngineSession engine;
   engine.Send(QUICK);
-  engine.Send("go");  // after "new" the engine plays Black: White is to move, so nothing happens
+  engine.SendLines(row.lines);
+  engine.Send("go");
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Output();
   ASSERT_TRUE(engine.Sync());
-  EXPECT_EQ(CountOf(engine.AnswerTo("go"), "move "), 0);
-  engine.Send("e2e4");
-  ASSERT_TRUE(engine.WaitFor("move "));
+  std::string reply = MoveAnswered(engine.AnswerTo("go"));
+  EXPECT_TRUE(IsLegalIn(row.on_move, reply)) << reply;
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, XboardGo,
+    ::testing::Values(GoRow{"a set-up with White on move, the engine Black", {"new", "force", "setboard " + WHITE_ON_MOVE},
+                            WHITE_ON_MOVE},
+                      GoRow{"a set-up with Black on move, the engine White", {"white", "force", "setboard " + BLACK_ON_MOVE},
+                            BLACK_ON_MOVE},
+                      GoRow{"White on move after \"new\"", {"new"}, START},
+                      GoRow{"Black on move after a move in force mode", {"new", "force", "e2e4"}, AFTER_E4},
+                      GoRow{"Black on move after a move in force mode, the engine White",
+                            {"new", "white", "force", "e2e4"}, AFTER_E4}));
+
+TEST(XboardProtocol, AfterGoTheEngineKeepsTheSideAndAnswersMoves) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "new", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  engine.Send("g8f6");  // legal after any first move of White
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
   ASSERT_TRUE(engine.Sync());
-  std::string reply = MoveAnswered(engine.AnswerTo("e2e4"));
+  std::string reply = MoveAnswered(engine.AnswerTo("g8f6"));
+  ASSERT_EQ(reply.size(), 4u) << engine.Output();
+  EXPECT_TRUE(reply[1] <= '4') << reply;  // a move of White's, early in the game
+  // "new" gives the engine Black again
+  engine.SendLines({"new", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.Sync());
+  reply = MoveAnswered(engine.AnswerTo("e2e4"));
   ASSERT_EQ(reply.size(), 4u);
   EXPECT_TRUE(reply[1] >= '7' && reply[3] >= '5' && reply[3] <= '6') << reply;  // a first move for Black
-  engine.Send("new");
-  engine.Send("white");
-  engine.Send("go");
-  ASSERT_TRUE(engine.WaitFor("move "));
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// The move "go" asks for is followed as any other: the mate it gives is announced, and the
+// engine thinks on the opponent's time when it is to.
+TEST(XboardProtocol, AfterGoTheEngineAnnouncesItsMateAndPonders) {
+  EngineSession engine;
+  engine.SendLines({QUICK, "force", "setboard " + KNIGHT_MATE, "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove h7g8n\n")) << engine.Output();
   ASSERT_TRUE(engine.Sync());
-  std::string answer = engine.Output().substr(engine.Output().rfind("Process Queue Line [go]"));
-  reply = MoveAnswered(answer);
-  ASSERT_EQ(reply.size(), 4u);
-  EXPECT_TRUE(reply[1] <= '2' && reply[3] >= '3' && reply[3] <= '4') << reply;  // a first move for White
+  EXPECT_EQ(CountOf(engine.Output(), "1-0 {White Mates}"), 1) << engine.Output();
+  engine.SendLines({"new", "hard", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  engine.Send("g8f6");
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
   EXPECT_EQ(engine.Finish(), 0);
 }
 
@@ -210,8 +279,10 @@ TEST_P(XboardClock, TheAnswerComesInTheTimeTheClockAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Clocks, XboardClock,
     ::testing::Values(
-        // (1900 - 500) / 40 = 35 centiseconds, which the floor of the search raises to 20
-        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.15, 0.45},
+        // (1900 - 500) / 40 = 35 centiseconds
+        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.3, 1.2},
+        // (2000 - 500) / 40 = 37: the floor of the search, 20, does not lower it
+        ClockRow{"40 moves in 20 seconds", {"level 40 0:20 0", "time 2000"}, 0.33, 1.2},
         ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
         ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
 
