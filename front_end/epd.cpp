@@ -53,16 +53,18 @@ bool ReadSuite(FILE* file, std::string& suite) {
 }
 
 // The next line of the suite as fgets hands it over: up to and with its line end, a longer
-// line in pieces of LINE_SIZE - 1 characters.
-bool NextLine(const std::string& suite, size_t& at, char* line) {
-  if (at >= suite.size()) return false;
+// line in pieces of LINE_SIZE - 1 characters. Its length counts every byte, since a suite may
+// carry a zero byte before a line end that notfound.epd must keep.
+size_t NextLine(const std::string& suite, size_t& at, char* line) {
+  if (at >= suite.size()) return 0;
   size_t end = suite.find('\n', at);
   end = end == std::string::npos ? suite.size() : end + 1;
   if (end - at > size_t(LINE_SIZE - 1)) end = at + LINE_SIZE - 1;
-  std::memcpy(line, suite.data() + at, end - at);
-  line[end - at] = 0;
+  const size_t length = end - at;
+  std::memcpy(line, suite.data() + at, length);
+  line[length] = 0;
   at = end;
-  return true;
+  return length;
 }
 
 void CloseNotFound(EpdRun& run) {
@@ -82,7 +84,7 @@ Move ReadExpectedMove(Position& pos, const char* line) {
   return expected;
 }
 
-void AnalysePosition(EpdRun& run, Position& pos, const char* line, int32_t time_per_position,
+void AnalysePosition(EpdRun& run, Position& pos, const char* line, size_t length, int32_t time_per_position,
                      int32_t max_depth) {
   ReportPosition(line);
   printf("Analysing position : %s", line);
@@ -97,7 +99,7 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, int32_t time_
   if (expected != 0) {
     ReportBestMove(best == expected);
     if (best == expected) search_stats.bm_found++;
-    else if (run.notfound != nullptr) std::fputs(line, run.notfound);
+    else if (run.notfound != nullptr) std::fwrite(line, 1, length, run.notfound);
   }
 
   int32_t t1 = ClockCs();
@@ -137,9 +139,9 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
   if (report_file != nullptr && !OpenReport(report_file, description)) run.failed = true;
 
   static char line[LINE_SIZE];
-  for (size_t at = 0; NextLine(suite, at, line);) {
+  for (size_t at = 0, length; (length = NextLine(suite, at, line)) > 0;) {
     if (std::strlen(line) < SHORTEST_LINE) break;
-    AnalysePosition(run, pos, line, time_per_position, max_depth);
+    AnalysePosition(run, pos, line, length, time_per_position, max_depth);
   }
 
   ReportResults(run.total_nodes, run.total_qnodes);

@@ -472,6 +472,16 @@ TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
   EXPECT_EQ(a.notfound, missed[0] + missed[1] + missed[2]);
 }
 
+// A published suite ends its lines with a zero byte before the line end: a missed line goes to
+// notfound.epd as it stands, each on its own line.
+TEST(EpdRunner, MissedLinesKeepEveryByte) {
+  std::string line = kMissed;
+  line.insert(line.size() - 1, 1, '\0');
+  Analysis a = Analyse(line + line, {"-maxply", "2"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  EXPECT_EQ(a.notfound, line + line);
+}
+
 }  // namespace
 
 namespace {
