@@ -23,7 +23,9 @@ double SecondsLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-EngineSession::EngineSession(const std::vector<std::string>& args, const std::string& working_dir) {
+EngineSession::EngineSession(const std::vector<std::string>& args, const std::string& given_dir) {
+  if (given_dir.empty()) scratch_ = std::make_unique<ScratchDir>();
+  const std::string& working_dir = given_dir.empty() ? scratch_->path : given_dir;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
   std::vector<std::string> arg_text = {TOLVAR_BINARY};
@@ -36,7 +38,7 @@ EngineSession::EngineSession(const std::vector<std::string>& args, const std::st
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
+    if (chdir(working_dir.c_str()) != 0) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -3,12 +3,16 @@
 #pragma once
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/run_binary.h"
+
 class EngineSession {
  public:
-  // An empty working directory is the caller's.
+  // An empty working directory is a scratch directory of the session's own: the engine reads and
+  // writes its book files there, never in the directory the tests run from.
   explicit EngineSession(const std::vector<std::string>& args = {}, const std::string& working_dir = "");
   ~EngineSession();  // a process still running is killed
   EngineSession(const EngineSession&) = delete;
@@ -42,6 +46,7 @@ class EngineSession {
  private:
   bool ReadSome(double seconds);  // false when nothing more can come
 
+  std::unique_ptr<ScratchDir> scratch_;  // the working directory when none was given
   pid_t pid_ = -1;
   int in_ = -1, out_fd_ = -1, err_fd_ = -1;
   std::string out_, err_;

@@ -40,7 +40,7 @@ void CloseFd(int& fd) {
   dup2(in.read_end, STDIN_FILENO);
   dup2(out.write_end, STDOUT_FILENO);
   dup2(err.write_end, STDERR_FILENO);
-  if (!run.working_dir.empty() && chdir(run.working_dir.c_str()) != 0) _exit(127);
+  if (chdir(run.working_dir.c_str()) != 0) _exit(127);
   if (run.address_space_limit) {
     rlimit limit = {run.address_space_limit, run.address_space_limit};
     setrlimit(RLIMIT_AS, &limit);
@@ -57,6 +57,12 @@ void CloseFd(int& fd) {
 }  // namespace
 
 BinaryResult RunBinary(const std::string& program, const BinaryRun& run) {
+  if (run.working_dir.empty()) {  // the program may read or write files of its own there
+    ScratchDir dir;
+    BinaryRun in_scratch = run;
+    in_scratch.working_dir = dir.path;
+    return RunBinary(program, in_scratch);
+  }
   BinaryResult result;
   std::vector<std::string> arg_text = {program};
   arg_text.insert(arg_text.end(), run.args.begin(), run.args.end());

@@ -1,5 +1,6 @@
 // Runs a program the way a user or a chess interface would: given arguments, text piped into
-// its standard input, an optional working directory, and a time limit after which it is killed.
+// its standard input, a working directory (a fresh scratch one unless given), and a time limit
+// after which it is killed.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@ struct BinaryRun {
   std::vector<std::string> args;     // argv[1..]; argv[0] is the program path
   std::string input;                 // written to standard input
   bool close_input = true;           // false: standard input stays open (no end of input) until the end
-  std::string working_dir;           // empty: the caller's
+  std::string working_dir;           // empty: a scratch directory of the run's own
   double timeout_seconds = 20;
   std::vector<std::string> env;      // "NAME=value" entries added to the caller's environment
   unsigned long long address_space_limit = 0;  // bytes, 0 = none
