@@ -86,13 +86,15 @@ void ScanDirectory(const std::string& directory, Registration& reg) {
   while (const dirent* entry = readdir(dir)) {
     int scheme = 0;
     const int32_t table = TableOfFileName(entry->d_name, &scheme);
-    if (table == 0 || !reg.file[scheme][table].empty()) continue;
+    if (table == 0) continue;
+    // A second copy is checked too: the library would read it from its directory all the same.
     const std::string path = directory + "/" + entry->d_name;
     if (!TbFileIsWhole(path.c_str())) {
       printf("Tablebase file %s is damaged and not used\n", path.c_str());
       reg.damaged[scheme] = true;
       continue;
     }
+    if (!reg.file[scheme][table].empty()) continue;  // the copy found first serves
     reg.file[scheme][table] = path;
     reg.count[scheme]++;
     std::vector<std::string>& used = reg.directories[scheme];
