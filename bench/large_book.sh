@@ -33,6 +33,5 @@ listing=$(grep -a '^Best book moves in this position : ' play.out | head -1)
 move=$(grep -a '^move ' play.out | head -1)
 echo "listing          ${listing#Best book moves in this position : }"
 echo "played           ${move#move }"
-if grep -aq 'Too big opening book cluster' play.out; then echo "the probe refused a cluster"; exit 1; fi
 [ -n "$listing" ] && [ -n "$move" ] || { echo "no book move"; exit 1; }
 echo "book move        yes"

@@ -112,7 +112,7 @@ int FromRankOf(Move m) { return Rank(MoveFrom(m)); }
 // rank (as `part` reads it) is `from`. Two men that fit are no move: the text does not say
 // which of them moves. The promotions of one pawn differ only in the piece, which the text
 // names elsewhere, so they count as one.
-Move FindFirst(const Move* first, const Move* end, int from, int to, int piece, int (*part)(Move),
+Move FindOnly(const Move* first, const Move* end, int from, int to, int piece, int (*part)(Move),
                const char* message) {
   Move found = 0;
   for (const Move* m = first; m < end; m++) {
@@ -193,15 +193,15 @@ bool IsGameResult(const char* text) {
 }
 
 Move FindMove(const Move* first, const Move* end, int from, int to, int piece) {
-  return FindFirst(first, end, from, to, piece, from == -1 ? AnyStart : FromSquareOf, "Find move : can't find ");
+  return FindOnly(first, end, from, to, piece, from == -1 ? AnyStart : FromSquareOf, "Find move : can't find ");
 }
 
 Move FindMoveFile(const Move* first, const Move* end, int file, int to, int piece) {
-  return FindFirst(first, end, file, to, piece, FromFileOf, "Find move file : can't find ");
+  return FindOnly(first, end, file, to, piece, FromFileOf, "Find move file : can't find ");
 }
 
 Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piece) {
-  return FindFirst(first, end, rank, to, piece, FromRankOf, "Find move rank : can't find ");
+  return FindOnly(first, end, rank, to, piece, FromRankOf, "Find move rank : can't find ");
 }
 
 Move TestMove(const char* text, int side) {

@@ -11,6 +11,7 @@
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
 #include "opening_books/learnfile.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int BOOK_WEIGHTS = 512;
 // collection fills the clusters of the first moves with thousands of records.
 BookRecord* book_cluster_buffer = nullptr;
 int32_t book_cluster_capacity = 0;
-int32_t book_cluster_count = 0;
 Move book_moves[BOOK_MOVES];
 int32_t book_weights[BOOK_WEIGHTS];
 
@@ -38,11 +38,6 @@ bool ReadBookIndex(OpeningBook& book, FILE* file) {
     entry = DecodeBookIndexEntry(bytes);
   }
   return true;
-}
-
-int64_t FileLength(FILE* file) {
-  if (fseek(file, 0, SEEK_END) != 0) return -1;
-  return ftell(file);
 }
 
 bool MakeClusterRoom(int64_t records) {
@@ -63,16 +58,16 @@ int64_t ReadableRecords(FILE* file, const BookIndexEntry& entry) {
   return std::min<int64_t>(entry.size, length - entry.start) / BOOK_RECORD_BYTES;
 }
 
-// Fills book_cluster_buffer with the cluster of the key; book_cluster_count stays the
-// index's count, the answer is the number of records that can be used.
+// Fills book_cluster_buffer with the cluster of the key; the answer is the number of records
+// that can be used, which falls short of the index's count when the file is damaged.
 int ReadBookCluster(OpeningBook& book, uint64_t key) {
   const BookIndexEntry& entry = book.index[BookKeyBucket(key)];
-  book_cluster_count = entry.size / BOOK_RECORD_BYTES;
+  const int32_t indexed = entry.size / BOOK_RECORD_BYTES;
   const int64_t readable = ReadableRecords(book.file, entry);
   int read = 0;
   if (readable > 0 && MakeClusterRoom(readable) && fseek(book.file, entry.start, SEEK_SET) == 0)
     while (read < readable && ReadBookRecord(book.file, &book_cluster_buffer[read])) read++;
-  if (read < book_cluster_count || entry.start < 0 || entry.size < 0)
+  if (read < indexed || entry.start < 0 || entry.size < 0)
     printf("there was some error reading an opening book cluster\n");
   return read;
 }

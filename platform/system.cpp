@@ -24,6 +24,12 @@ bool FileModifiedTime(const char* name, int64_t* seconds) {
   return true;
 }
 
+int64_t FileLength(FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const int64_t length = std::ftell(file);
+  return std::fseek(file, 0, SEEK_SET) == 0 ? length : -1;
+}
+
 bool CloseWritten(FILE* file) {
   const bool written = !std::ferror(file);
   return std::fclose(file) == 0 && written;

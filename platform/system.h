@@ -13,6 +13,9 @@ bool RemoveFile(const char* name);
 // The file's last modification in whole seconds; false when the file cannot be examined.
 bool FileModifiedTime(const char* name, int64_t* seconds);
 
+// The file's length in bytes, -1 when it cannot be told; the file is read from its start again.
+int64_t FileLength(FILE* file);
+
 // Closes a file written through a stream; false when not all of it reached the file.
 bool CloseWritten(FILE* file);
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace {
 
 // The head of a table file, little-endian: eight zero bytes, the block size (64 bits), two
@@ -20,13 +22,7 @@ uint64_t LittleEndian(const uint8_t* bytes, int n) {
   return value;
 }
 
-long FileLength(FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long length = std::ftell(file);
-  return std::fseek(file, 0, SEEK_SET) == 0 ? length : -1;
-}
-
-bool BlockListIsWhole(FILE* file, long length) {
+bool BlockListIsWhole(FILE* file, int64_t length) {
   uint8_t head[HEAD_BYTES];
   if (length < HEAD_BYTES || std::fread(head, 1, HEAD_BYTES, file) != size_t(HEAD_BYTES)) return false;
   const uint64_t block_size = LittleEndian(head + BLOCK_SIZE_AT, 8);
@@ -51,7 +47,7 @@ bool BlockListIsWhole(FILE* file, long length) {
 bool TbFileIsWhole(const char* path) {
   FILE* file = std::fopen(path, "rb");
   if (!file) return false;
-  const long length = FileLength(file);
+  const int64_t length = FileLength(file);
   const bool whole = length > 0 && BlockListIsWhole(file, length);
   std::fclose(file);
   return whole;
