@@ -282,11 +282,11 @@ bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_mov
   const bool read_failed = ferror(pgn) != 0;
   fclose(pgn);
   if (read_failed) {
-    printf("Cannot read PGN file %s: its records are incomplete\n", pgn_name);
+    printf("Cannot read PGN file %s to its end\n", pgn_name);
   } else if (pgn_state == PGN_MOVETEXT && !temp_out.write_failed) {
     EndOfPgnGame();
   }
-  CloseTempFile(temp_out);
-  if (!read_failed && !temp_out.write_failed) PrintPgnCounts();
-  return !read_failed && !temp_out.write_failed;
+  const bool written = CloseTempFile(temp_out, !read_failed);
+  if (!read_failed && written) PrintPgnCounts();
+  return !read_failed && written;
 }

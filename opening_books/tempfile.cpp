@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "opening_books/bookfile.h"
+#include "platform/system.h"
 
 TempFile temp_out;
 
@@ -30,7 +31,12 @@ TempRecord DecodeTempRecord(const uint8_t in[TEMP_RECORD_BYTES]) {
 bool OpenTempFile(TempFile& temp, const char* name) {
   temp.count = 0;
   temp.write_failed = 0;
-  temp.file = fopen(name, "wb");
+  temp.beside[0] = 0;
+  if (std::strlen(name) >= sizeof(temp.name)) return false;
+  std::strcpy(temp.name, name);
+  if (IsDevice(name)) temp.file = fopen(name, "wb");
+  else temp.file = IsDirectory(name) ? nullptr : CreateFileBeside(name, temp.beside, sizeof(temp.beside));
+  if (!temp.file) temp.beside[0] = 0;
   return temp.file != nullptr;
 }
 
@@ -48,9 +54,18 @@ void FlushTempFile(TempFile& temp) {
   temp.count = 0;
 }
 
-void CloseTempFile(TempFile& temp) {
-  if (!temp.file) return;
+bool CloseTempFile(TempFile& temp, bool keep) {
+  if (!temp.file) return false;
   FlushTempFile(temp);
   if (fclose(temp.file) != 0) NoteWriteFailure(temp);
   temp.file = nullptr;
+  if (temp.beside[0]) {
+    if (!keep || temp.write_failed) RemoveFile(temp.beside);
+    else if (!ReplaceFile(temp.beside, temp.name)) {
+      NoteWriteFailure(temp);
+      RemoveFile(temp.beside);
+    }
+    temp.beside[0] = 0;
+  }
+  return !temp.write_failed;
 }

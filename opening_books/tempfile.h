@@ -14,10 +14,17 @@ constexpr int32_t TEMP_BUFFER_RECORDS = 16384;
 void EncodeTempRecord(const TempRecord& record, uint8_t out[TEMP_RECORD_BYTES]);
 TempRecord DecodeTempRecord(const uint8_t in[TEMP_RECORD_BYTES]);
 
+constexpr int32_t TEMP_NAME_BYTES = 4096;
+
+// A file of the disk is written under a name of its own beside it and takes its place only when
+// whole, so that a failed step leaves the file it had; a device (a pipe, /dev/full) is written
+// in place.
 struct TempFile {
   FILE* file;
   int32_t count;         // records waiting in the buffer
   int32_t write_failed;  // a block did not reach the file; reported once
+  char name[TEMP_NAME_BYTES];    // as the user named it
+  char beside[TEMP_NAME_BYTES];  // the name written under, empty when written in place
   TempRecord records[TEMP_BUFFER_RECORDS];
 };
 
@@ -28,4 +35,6 @@ bool OpenTempFile(TempFile& temp, const char* name);
 // The result counts as a white win when its text holds "1-0", else a black win when it holds "0-1".
 void AddTempRecord(TempFile& temp, uint64_t key_before, uint64_t key_after, const char* result_text);
 void FlushTempFile(TempFile& temp);
-void CloseTempFile(TempFile& temp);
+// Puts the file in place when `keep` is set and every record reached it, else leaves the file
+// the user had as it was where it can; false when the records are not all in the file.
+bool CloseTempFile(TempFile& temp, bool keep);

@@ -62,6 +62,11 @@ bool IsDirectory(const char* name) {
   return ::stat(name, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool IsDevice(const char* name) {
+  struct stat status;
+  return ::stat(name, &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
+}
+
 namespace {
 
 // Asks for large pages under the whole large-page blocks inside [start, start + bytes); a

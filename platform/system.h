@@ -31,6 +31,8 @@ FILE* CreateFileBeside(const char* name, char* temp_name, size_t size);
 // of that name, no right to the directory).
 bool ReplaceFile(const char* from, const char* to);
 bool IsDirectory(const char* name);
+// A name that leads to neither a file of the disk nor a directory: a device or a pipe.
+bool IsDevice(const char* name);
 
 constexpr size_t LARGE_PAGE_BYTES = size_t(1) << 21;
 

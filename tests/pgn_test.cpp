@@ -116,6 +116,7 @@ struct PgnRow {
   int buf_reports = 0;                 // "buf = {" reports of a long tag string
   bool fails = false;                  // the step ends with a failure exit code, temp.dat untouched
   std::function<void(const std::string&)> prepare = nullptr;  // makes more files in the directory
+  unsigned long long file_size_limit = 0;                      // bytes a file may hold, 0: any
 };
 
 void PrintTo(const PgnRow& row, std::ostream* os) { *os << row.what; }
@@ -227,6 +228,8 @@ const std::vector<PgnRow> pgn_rows = {
      {"Cannot create temp file none/temp.dat"}, {"[Event", "Test move"}, {"-tempfile", "none/temp.dat"}, 0, true},
     {"a temporary file on a full disk is reported", std::string(TAGS) + "1. e4 1-0\n", {},
      {"Cannot write the temp file: its records are incomplete"}, {}, {"-tempfile", "/dev/full"}, 0, true},
+    {"a full disk under the temporary file leaves the old one", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 1-0\n", {},
+     {"Cannot write the temp file: its records are incomplete"}, {"games read"}, {}, 0, true, nullptr, 40},
     {"a directory is no PGN file", std::string(TAGS) + "1. e4 1-0\n", {}, {"Cannot read PGN file somedir\n"},
      {"games read"}, {"-pgnsource", "somedir"}, 0, true,
      [](const std::string& dir) { std::filesystem::create_directory(dir + "/somedir"); }},
@@ -254,8 +257,14 @@ TEST_P(PgnRows, TemporaryFileByteForByte) {
   if (row.prepare) row.prepare(dir.path);
   std::vector<std::string> args = {"-pgnsource", "games.pgn", "-tempfile", "temp.dat"};
   args.insert(args.end(), row.args.begin(), row.args.end());
-  const BinaryResult result = RunTolvarIn(dir, args);
+  BinaryRun run;
+  run.args = args;
+  run.working_dir = dir.path;
+  run.file_size_limit = row.file_size_limit;
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
   ASSERT_EQ(result.exit_code != 0, row.fails) << result.out << result.err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    EXPECT_NE(entry.path().filename().string().rfind("temp.dat.", 0), 0u) << "left behind: " << entry.path();
 
   EXPECT_EQ(ReadBytes(dir.path + "/temp.dat"), row.fails ? OLD_TEMP : TempFileBytes(row.records ? row.records() : std::vector<TempEntry>{}));
   if (!row.pgn.empty()) { EXPECT_EQ(ReadBytes(dir.path + "/games.pgn"), row.pgn) << "the PGN file was touched"; }
