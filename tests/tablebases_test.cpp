@@ -383,6 +383,9 @@ namespace {
 struct DamagedRow {
   const char* what;
   std::string (*spoil)(const std::string& whole);  // the bytes of the spoilt kqk file
+  // A directory earlier in the list holds the table whole: the spoilt copy is left out all the
+  // same, since the library would read it from its directory.
+  bool whole_copy_before = false;
 };
 
 std::string RandomBytes(size_t n, uint32_t seed) {
@@ -407,6 +410,7 @@ const std::vector<DamagedRow> damaged_rows = {
        return bytes;
      }},
     {"1000 random bytes", [](const std::string&) { return RandomBytes(1000, 7); }},
+    {"a second copy of 1000 random bytes", [](const std::string&) { return RandomBytes(1000, 11); }, true},
 };
 
 TEST(TablebaseStartUp, ADamagedTableIsLeftOutAndNeverProbed) {
@@ -419,9 +423,13 @@ TEST(TablebaseStartUp, ADamagedTableIsLeftOutAndNeverProbed) {
     std::filesystem::create_directory(tb);
     std::filesystem::copy_file(GAVIOTA_DIR + "/krk.gtb.cp4", tb / "krk.gtb.cp4");
     std::ofstream(tb / "kqk.gtb.cp4", std::ios::binary) << row.spoil(whole);
+    if (row.whole_copy_before) {
+      std::filesystem::create_directory(std::filesystem::path(dir.path) / "whole");
+      std::filesystem::copy_file(GAVIOTA_DIR + "/kqk.gtb.cp4", std::filesystem::path(dir.path) / "whole/kqk.gtb.cp4");
+    }
     std::ofstream(std::filesystem::path(dir.path) / "kqk.epd") << "8/8/8/4k3/8/8/8/3QK3 w - - bm Qd4;\n";
     BinaryRun run;
-    run.args = {"-tbdir", "tb", "-analyse", "kqk.epd", "-maxply", "3"};
+    run.args = {"-tbdir", row.whole_copy_before ? "whole,tb" : "tb", "-analyse", "kqk.epd", "-maxply", "3"};
     run.working_dir = dir.path;
     const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
     EXPECT_EQ(result.signal, 0) << result.err;
@@ -432,32 +440,6 @@ TEST(TablebaseStartUp, ADamagedTableIsLeftOutAndNeverProbed) {
         << result.out;
     EXPECT_NE(result.out.find("Time to analyse position"), std::string::npos) << result.out;
   }
-}
-
-// A damaged copy of a table that a directory earlier in the list holds whole is named and left
-// out like any other: the whole copy answers.
-TEST(TablebaseStartUp, ADamagedSecondCopyIsLeftOut) {
-  if (!HaveGaviotaTables()) GTEST_SKIP() << NO_TABLES;
-  ScratchDir dir;
-  const std::filesystem::path whole = std::filesystem::path(dir.path) / "whole";
-  const std::filesystem::path tb = std::filesystem::path(dir.path) / "tb";
-  std::filesystem::create_directory(whole);
-  std::filesystem::create_directory(tb);
-  std::filesystem::copy_file(GAVIOTA_DIR + "/kqk.gtb.cp4", whole / "kqk.gtb.cp4");
-  std::filesystem::copy_file(GAVIOTA_DIR + "/krk.gtb.cp4", tb / "krk.gtb.cp4");
-  std::ofstream(tb / "kqk.gtb.cp4", std::ios::binary) << RandomBytes(1000, 11);
-  std::ofstream(std::filesystem::path(dir.path) / "kqk.epd") << "8/8/8/4k3/8/8/8/3QK3 w - - bm Qd4;\n";
-  BinaryRun run;
-  run.args = {"-tbdir", "whole,tb", "-analyse", "kqk.epd", "-maxply", "3"};
-  run.working_dir = dir.path;
-  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
-  EXPECT_EQ(result.signal, 0) << result.err;
-  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-  const std::vector<std::string> lines = SplitLines(result.out);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Initialized tablebases : 3"), 1) << result.out;
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Tablebase file tb/kqk.gtb.cp4 is damaged and not used"), 1)
-      << result.out;
-  EXPECT_NE(result.out.find("Time to analyse position"), std::string::npos) << result.out;
 }
 
 // Random files under every name of three to five men: none is registered, the engine plays on
