@@ -1,5 +1,6 @@
 #include "board_and_moves/notation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@ Move test_legal_list[MAX_PSEUDO_MOVES + 1];
 Move mate_test_list[MAX_LEGAL_MOVES];
 char san_text[32];
 char san_check_text[32];
+Move line_legal_list[MAX_LEGAL_MOVES];
+char san_line_text[32];
 
 const char piece_letter[7] = {0, 0, 'N', 'B', 'R', 'Q', 'K'};
 const char captured_letter[7] = {0, 'p', 'N', 'B', 'R', 'Q', 'K'};
@@ -133,15 +136,46 @@ Move FindOnly(const Move* first, const Move* end, int from, int to, int piece, i
   return 0;
 }
 
+// Where another man of the kind could go to the same square, standard notation names the
+// start: its file, else its rank, else both. `legal` null: the reduced notation, which never does.
+char* WriteStart(Move move, const Move* legal, const Move* end, char* out) {
+  bool rival = false, same_file = false, same_rank = false;
+  for (const Move* m = legal; m && m < end; m++) {
+    if (MovePiece(*m) != MovePiece(move) || MoveTo(*m) != MoveTo(move) || MoveFrom(*m) == MoveFrom(move)) continue;
+    rival = true;
+    same_file |= File(MoveFrom(*m)) == File(MoveFrom(move));
+    same_rank |= Rank(MoveFrom(*m)) == Rank(MoveFrom(move));
+  }
+  if (!rival) return out;
+  if (!same_file) {
+    *out++ = char('a' + File(MoveFrom(move)));
+  } else if (!same_rank) {
+    *out++ = char('1' + Rank(MoveFrom(move)));
+  } else {
+    out = WriteSquare(MoveFrom(move), out);
+  }
+  return out;
+}
+
+bool IsCastling(Move move) {
+  return MovePiece(move) == KING && std::abs(MoveTo(move) - MoveFrom(move)) == 2;
+}
+
 // The SAN body without blank or mark; false when the code names no man or no promotion
-// piece, and the text is then the failure text.
-bool WriteSan(Move move, char* start) {
+// piece, and the text is then the failure text. Given the mover's legal moves, the standard
+// notation: castling as O-O and O-O-O, the start where it is needed, "=" before the promotion
+// piece; without them the reduced one (Kg1, e8Q, no start named).
+bool WriteSan(Move move, char* start, const Move* legal = nullptr, const Move* end = nullptr) {
   char* out = start;
   int piece = MovePiece(move), promotion = MovePromotion(move);
   bool capture = MoveCaptured(move) != 0;
   if (piece < PAWN || piece > KING) {
     strcpy(start, "wrong piece type");
     return false;
+  }
+  if (legal && IsCastling(move)) {
+    strcpy(start, MoveTo(move) > MoveFrom(move) ? "O-O" : "O-O-O");
+    return true;
   }
   if (piece == PAWN) {
     if (capture) {
@@ -150,6 +184,7 @@ bool WriteSan(Move move, char* start) {
     }
   } else {
     *out++ = piece_letter[piece];
+    out = WriteStart(move, legal, end, out);
     if (capture) *out++ = 'x';
   }
   out = WriteSquare(MoveTo(move), out);
@@ -158,10 +193,17 @@ bool WriteSan(Move move, char* start) {
       strcpy(start, "wrong piece type to promote to");
       return false;
     }
+    if (legal) *out++ = '=';
     *out++ = piece_letter[promotion];
   }
   *out = 0;
   return true;
+}
+
+// "+" when the side now to move stands in check, "#" when it has no legal move besides.
+const char* CheckMark(int side) {
+  if (!IsAttacked(KingSquare(board, side), 1 - side)) return "";
+  return GenerateLegalMoves(board, mate_test_list, side) == mate_test_list ? "#" : "+";
 }
 
 }  // namespace
@@ -245,10 +287,29 @@ const char* MoveToSan(Move move) {
 
 const char* MoveToSanCheck(Move move, int side) {
   if (!WriteSan(move, san_check_text)) return san_check_text;
-  if (IsAttacked(KingSquare(board, side), 1 - side))
-    strcat(san_check_text, GenerateLegalMoves(board, mate_test_list, side) == mate_test_list ? "#" : "+");
+  strcat(san_check_text, CheckMark(side));
   strcat(san_check_text, " ");
   return san_check_text;
+}
+
+void PrintLineSan(const Move* moves, int32_t count, int side) {
+  int32_t played = 0;
+  int mover = side;
+  for (; played < count && played < LEGAL_SCRATCH_PLY; played++) {
+    Move move = moves[played];
+    Move* end = GenerateLegalMoves(board, line_legal_list, mover);
+    if (std::find(line_legal_list, end, move) == end) break;
+    WriteSan(move, san_line_text, line_legal_list, end);
+    StorePlyState(search_stack[played], board);
+    MakeBoardMove(board, move, played, mover);
+    mover = 1 - mover;
+    printf("%s%s ", san_line_text, CheckMark(mover));
+  }
+  while (played > 0) {
+    played--;
+    mover = 1 - mover;
+    UnmakeBoardMove(board, moves[played], played, mover);
+  }
 }
 
 void PrintMove(Move move) {

@@ -13,21 +13,29 @@
 
 namespace {
 
-constexpr int32_t SMALLEST_HASH_SIZE = 17, LARGEST_HASH_SIZE = 25;
+void PrintHint(Move move) {
+  char text[8];
+  MoveToCoordinates(move, text);
+  printf("Hint: %s\n", text);
+}
 
 }  // namespace
 
 void Hint() {
   ComputeTimeBudget();
   Move move = SearchGamePosition();
-  if (move == 0) return;
-  char text[8];
-  MoveToCoordinates(move, text);
-  printf("Hint: %s\n", text);
+  // A hint for a game that was replaced while it was searched helps nobody.
+  if (move == 0 || game_replaced) return;
+  PrintHint(move);
+}
+
+void PrintPonderHint() {
+  if (root_move_count > 0 && root_moves[0].move != 0) PrintHint(root_moves[0].move);
 }
 
 void AnswerDrawOffer() {
-  if (root_move_count != 0 && root_moves[0].score == 0) printf("I accept\n");
+  // The protocol has no word for accepting: an offer of our own made back is the acceptance.
+  if (root_move_count != 0 && root_moves[0].score == 0) printf("offer draw\n");
   else printf("I decline\n");
 }
 

@@ -5,8 +5,12 @@
 
 // Searches the side to move as for an engine move and offers the move found as "Hint: ".
 void Hint();
+// "hint" while the engine ponders, answered on arrival: the ponder search's best move so far,
+// the opponent's move the engine expects.
+void PrintPonderHint();
 
-// Accepts only when the last search found the position dead level (a best score of exactly 0).
+// Accepts ("offer draw", the protocol's acceptance) only when the last search found the
+// position dead level (a best score of exactly 0); else "I decline".
 void AnswerDrawOffer();
 
 // Rebuilds the transposition table as large as fits beside the pawn hash in `megabytes`.

@@ -42,6 +42,7 @@ void ComputeTimeBudget() {
 }
 
 Move SearchGamePosition() {
+  game_replaced = 0;
   searching = 1;
   Move move = RootSearch(board, game_wtm, GAME_MAX_DEPTH, 0);
   searching = 0;
@@ -51,12 +52,13 @@ Move SearchGamePosition() {
 }
 
 Move EngineMove() {
-  // A "force" queued behind this command would stop the search at once: nothing is played.
-  if (LineWaiting("force")) return 0;
+  // A "force" queued behind this command would stop the search at once, and a new game or
+  // position would leave its move to no game: nothing is played.
+  if (LineWaiting("force") || GameChangeWaiting()) return 0;
   ComputeTimeBudget();
   Move move = SearchGamePosition();
-  // Analysis, or "force" while the engine thought: nothing is played.
-  if (analyze_mode == 1 || force_mode == 1) return 0;
+  // Analysis, or "force" or a new game while the engine thought: nothing is played.
+  if (analyze_mode == 1 || force_mode == 1 || game_replaced) return 0;
   // The search gives no move for bare kings; the game is not over while a move is legal.
   if (move == 0) move = FirstLegalMove(game_wtm);
   if (move == 0) {

@@ -11,3 +11,4 @@ int32_t base_time = 0;
 int32_t increment = 0;
 int32_t clock_increment = 0;
 int32_t edited_position = 0;
+int32_t game_replaced = 0;

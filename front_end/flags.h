@@ -17,3 +17,7 @@ extern int32_t base_time;                 // seconds
 extern int32_t increment;                 // seconds
 extern int32_t clock_increment;           // seconds
 extern int32_t edited_position;
+// Set when a line that replaces the game ("new", "setboard", "result") arrives during a search:
+// the move that search finds belongs to no game any more. Each search on the game's behalf
+// starts with it clear.
+extern int32_t game_replaced;

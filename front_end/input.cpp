@@ -1,5 +1,6 @@
 #include "front_end/input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +120,7 @@ bool IsLine(const char* word) { return std::strcmp(input_line, word) == 0; }
 
 bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 
-// A new game, a set-up position or the game's end: what a ponder or analysis search was
-// about is gone.
+// A new game, a set-up position or the game's end: what a running search is about is gone.
 bool ChangesTheGame(const char* line) {
   return std::strcmp(line, "new") == 0 || StartsWith(line, "setboard") || StartsWith(line, "result");
 }
@@ -158,9 +158,12 @@ bool InputEnded() { return input_ended; }
 bool LinesWaiting() { return command_queue.count > 0 || input_ended; }
 
 bool LineWaiting(const char* line) {
-  for (int32_t i = 0; i < command_queue.count; ++i)
-    if (std::strcmp(command_queue.lines[i], line) == 0) return true;
-  return false;
+  return std::any_of(command_queue.lines, command_queue.lines + command_queue.count,
+                     [line](const char* queued) { return std::strcmp(queued, line) == 0; });
+}
+
+bool GameChangeWaiting() {
+  return std::any_of(command_queue.lines, command_queue.lines + command_queue.count, ChangesTheGame);
 }
 
 bool WaitForQueuedLine() {
@@ -206,9 +209,16 @@ void AddToQueue() {
       seam.print_search_status();
       return;
     }
-  } else if (EndlessSearchRunning() && (IsCoordinateMove(input_line) || ChangesTheGame(input_line))) {
-    // Only a ponder or analysis search gives way to a move or a new position; during the
-    // engine's own search the line waits in the queue.
+  } else if (IsLine("hint") && searching && pondering) {
+    // The move pondered on is the one the engine expects: the best reply found so far.
+    seam.print_ponder_hint();
+    return;
+  } else if (searching && ChangesTheGame(input_line)) {
+    time_budget = -1;
+    game_replaced = 1;
+  } else if (EndlessSearchRunning() && IsCoordinateMove(input_line)) {
+    // Only a ponder or analysis search gives way to a move; during the engine's own search
+    // the move waits in the queue.
     time_budget = -1;
   }
   AppendToQueue();

@@ -33,6 +33,8 @@ bool LinesWaiting();
 
 // True when this exact line waits in the queue.
 bool LineWaiting(const char* line);
+// True when a line that replaces the game ("new", "setboard", "result") waits in the queue.
+bool GameChangeWaiting();
 
 // Waits, polling as the main loop does, until a line is queued; false when input has ended
 // with the queue empty.

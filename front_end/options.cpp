@@ -20,7 +20,7 @@ const char* pgn_source = nullptr;
 const char* temp_file_name = "temp.dat";
 int32_t build_book_mode = 0;
 int32_t max_book_moves = 12;
-const char* tb_dir = "E:/tbs";
+const char* tb_dir = DEFAULT_TB_DIR;
 
 namespace {
 

@@ -16,6 +16,7 @@ extern const char* temp_file_name;
 extern int32_t build_book_mode;
 extern int32_t max_book_moves;
 extern const char* tb_dir;
+constexpr const char* DEFAULT_TB_DIR = "E:/tbs";
 
 // Walks argv[1..argc-1]: every argument that starts with '-' selects the first option whose
 // text it contains, and an option with a value takes the next argument whatever it is.

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "front_end/options.h"
 #include "front_end/version.h"
 #include "platform/console.h"
+#include "search/hash.h"
 
 namespace {
 
@@ -28,8 +30,9 @@ void PrintHelpPages() {
   WaitForEnter();
 
   printf("General options:\n\n");
-  printf("-hashsize <x : integer between 5 and 25> hash size will have 2^x entries\n");
-  printf("-tbdir xxx : path to the tablebases files : default tbs/\n\n\n");
+  printf("-hashsize <x : integer between %d and %d> hash size will have 2^x entries\n", SMALLEST_HASH_SIZE,
+         LARGEST_HASH_SIZE);
+  printf("-tbdir xxx : path to the tablebases files : default %s\n\n\n", DEFAULT_TB_DIR);
   WaitForEnter();
 
   printf("Building an opening book :\n\n");

@@ -29,6 +29,7 @@ void InstallSeam(SearchInput input) {
   seam.poll_input = input == SearchInput::STANDARD_INPUT ? CheckInput : ReadNoInput;
   seam.probe_book = ProbeOpeningBook;
   seam.print_search_status = PrintSearchStatus;
+  seam.print_ponder_hint = PrintPonderHint;
   seam.find_king_square = FindKingSquare;
   seam.find_nth_square[0] = FindFirstPieceSquare;
   seam.find_nth_square[1] = FindSecondPieceSquare;

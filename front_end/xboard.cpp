@@ -146,7 +146,7 @@ void CheckVariant(const char* text) {
   size_t length = std::strcspn(text, " \t");
   bool known = (length == 6 && std::strncmp(text, "normal", 6) == 0) ||
                (length == 8 && std::strncmp(text, "nocastle", 8) == 0);
-  if (!known) printf("Error: unsupported variant.");
+  if (!known) printf("Error: unsupported variant.\n");
 }
 
 // The interface counts the engine's own clock in centiseconds.
@@ -240,8 +240,8 @@ const Command commands[] = {
        time_limit = int32_t(std::min<int64_t>(int64_t(n) * 100, INT32_MAX));  // n is in seconds
        printf("search time mode st = %u\n", n);
      }},
-    {"post", false, [](const char*) {}},  // thinking lines are always written
-    {"nopost", false, [](const char*) {}},
+    {"post", false, [](const char*) { post_thinking = 1; }},
+    {"nopost", false, [](const char*) { post_thinking = 0; }},
     {"force", false, [](const char*) { force_mode = 1; }},
     {"white", false, [](const char*) { engine_color = WHITE; }},
     {"black", false, [](const char*) { engine_color = BLACK; }},

@@ -23,6 +23,7 @@ constexpr Seam uninstalled_seam = {
     [] { Uninstalled("poll_input"); },
     [](int) -> uint32_t { Uninstalled("probe_book"); },
     [] { Uninstalled("print_search_status"); },
+    [] { Uninstalled("print_ponder_hint"); },
     [](const PieceCodeArray&) -> int32_t { Uninstalled("find_king_square"); },
     {[](const PieceCodeArray&, uint32_t) -> int32_t { Uninstalled("find_nth_square[0]"); },
      [](const PieceCodeArray&, uint32_t) -> int32_t { Uninstalled("find_nth_square[1]"); },

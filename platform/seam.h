@@ -26,6 +26,8 @@ struct Seam {
   // front_end, but the command handler reaches the input layer (its hint searches through the
   // engine's move, which looks at the queue), so a direct call back would close a loop.
   void (*print_search_status)();
+  // "hint" during a ponder search (the input layer, as the status line): the move pondered on.
+  void (*print_ponder_hint)();
   // The tablebase index functions (platform) find the men through the search's finders:
   // the king, and the first, second and third man of a kind; 127 for a missing man.
   int32_t (*find_king_square)(const PieceCodeArray& board);

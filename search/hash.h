@@ -37,6 +37,8 @@ extern HashBucket* hash_table;
 extern int32_t hash_buckets;
 extern int32_t hash_mask;
 
+constexpr int32_t SMALLEST_HASH_SIZE = 17, LARGEST_HASH_SIZE = 25;
+
 // Allocates and clears 2^(size_exponent - 1) buckets; a size outside 17..25 or a failed
 // allocation ends the program.
 void InitHT(int32_t size_exponent);

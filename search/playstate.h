@@ -9,6 +9,7 @@ extern int32_t analyze_mode;  // 1: analysis (or the EPD runner): a single reply
 extern int32_t depth_limit;   // the "sd" depth in plies, 0 = none; only values above 2 count
 extern int32_t time_limit;    // the "st" budget in centiseconds, 0 = none
 extern int32_t epd_mode;      // 1: the analysis report gets one EPD record per position
+extern int32_t post_thinking; // 1: thinking lines are written (the start, and "post"); 0 after "nopost"
 
 // The root search raises a budget below the floor to it and keeps any other as it is. A share
 // of the engine's clock sets a floor of 1 for its own search: the share keeps a reserve of the

@@ -86,6 +86,9 @@ uint32_t NodesSpent() { return uint32_t(search_stats.nodes) + uint32_t(search_st
 
 int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
 
+// Each counter is taken as the unsigned count it is: a long analysis passes 2^31 nodes.
+int64_t NodesSearched() { return int64_t(uint32_t(search_stats.nodes)) + uint32_t(search_stats.qnodes); }
+
 // One move of the iteration searched from the root, with the re-searches its first result
 // asks for. Returns its score; `need_best` rises when the move fails high.
 int32_t SearchRootMove(int32_t& alpha, int32_t& beta, int32_t depth, int side, int& need_best) {
@@ -161,7 +164,7 @@ void RunIteration(Position& pos, int side) {
     alpha = s;
     beta = s + 1;
     best = m;
-    PrintNewBest(iteration_depth, s, i, spent);
+    PrintThinkingLine(side);
   }
   StoreRootResult(alpha, beta, d, best);
 }
@@ -182,14 +185,11 @@ void ClearSearchTables() {
   ClearHistory();
 }
 
-void PrintNewBest(int32_t depth, int32_t score, int index, int32_t nodes) {
-  printf("%d %d %d %d", depth, score / 10, index, nodes);
-}
-
-void PrintThinkingLine() {
-  printf("%d.\t%d\t%d\t%d\t%d\t", iteration_depth, iteration_score / 10, ElapsedSeconds(), search_stats.nodes,
-         search_stats.qnodes);
-  for (int i = 0; i < root_moves[0].pv_length; i++) PrintMove(root_moves[0].pv[i]);
+void PrintThinkingLine(int side) {
+  if (!post_thinking) return;
+  printf("%d %d %d %lld ", iteration_depth, root_moves[0].score / 10, ClockCs() - search_start_time,
+         static_cast<long long>(NodesSearched()));
+  PrintLineSan(root_moves[0].pv, root_moves[0].pv_length, side);
   printf("\n");
 }
 
@@ -220,7 +220,7 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
     RunIteration(position, side);
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;
-    PrintThinkingLine();
+    PrintThinkingLine(side);
     ReportIteration(iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes, search_stats.qnodes,
                     root_moves[0].pv, root_moves[0].pv_length);
     if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;

@@ -14,6 +14,7 @@
 #include "tests/book_building.h"
 #include "tests/engine_session.h"
 #include "tests/run_binary.h"
+#include "tests/thinking_lines.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ Answer AnswerAfter(EngineSession& engine, const std::string& line) {
   const std::string head = "Best book moves in this position : ";
   at = text.find(head);
   if (at != std::string::npos) answer.listing = text.substr(at + head.size(), text.find('\n', at) - at - head.size());
-  for (size_t dot = text.find(".\t"); dot != std::string::npos && !answer.searched; dot = text.find(".\t", dot + 1))
-    answer.searched = dot > 0 && std::isdigit(static_cast<unsigned char>(text[dot - 1]));
+  ThinkingLine line;
+  for (const std::string& printed : SplitLines(text)) answer.searched |= ParseThinkingLine(printed, &line);
   return answer;
 }
 

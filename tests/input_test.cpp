@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "front_end/flags.h"
@@ -16,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/seam.h"
 #include "search/clock.h"
+#include "tests/seam_entry.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ const char* const HELP_PAGES =
     "-xboard\n\n\n"
     "press enter to continue\n"
     "General options:\n\n"
-    "-hashsize <x : integer between 5 and 25> hash size will have 2^x entries\n"
-    "-tbdir xxx : path to the tablebases files : default tbs/\n\n\n"
+    "-hashsize <x : integer between 17 and 25> hash size will have 2^x entries\n"
+    "-tbdir xxx : path to the tablebases files : default E:/tbs\n\n\n"
     "press enter to continue\n"
     "Building an opening book :\n\n"
     "it's done in two steps :\n"
@@ -188,14 +190,15 @@ TEST_F(Input, WordsActedOnAtArrival) {
       {"helps", 0, 0, 0, true, false, 0, 0, 0},
       {"", 0, 0, 0, true, false, 0, 0, 0},
       {"new", 0, 0, 0, true, false, 0, 0, 0},
-      // A new game or position ends a ponder or analysis search, not the engine's own.
+      // A new game, a new position or the game's end ends any search, the engine's own too.
       {"new", 1, 1, 0, true, true, 0, 0, 0},
       {"new", 1, 0, 1, true, true, 0, 1, 0},
-      {"new", 1, 0, 0, true, false, 0, 0, 0},
+      {"new", 1, 0, 0, true, true, 0, 0, 0},
       {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 0, 1, true, true, 0, 1, 0},
       {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 1, 0, true, true, 0, 0, 0},
-      {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 0, 0, true, false, 0, 0, 0},
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 0, 0, true, true, 0, 0, 0},
       {"result 1-0 {White mates}", 1, 1, 0, true, true, 0, 0, 0},
+      {"result 1-0 {White mates}", 1, 0, 0, true, true, 0, 0, 0},
       {"result 1-0 {White mates}", 0, 0, 0, true, false, 0, 0, 0},
       {"newgame", 1, 1, 0, true, false, 0, 0, 0},
   };
@@ -385,6 +388,43 @@ TEST_F(Input, OverlongLineIsDroppedWhole) {
   }
 }
 
+// A new game stops the search it arrives in, and the move or hint that search finds is for no game.
+TEST_F(Input, ANewGameMarksTheRunningSearchReplaced) {
+  const std::vector<std::tuple<const char*, int32_t, int32_t>> rows = {
+      {"new", 1, 1}, {"new", 0, 0}, {"setboard 4k3/8/8/8/8/8/8/4K3 w - -", 1, 1}, {"result 0-1", 1, 1},
+      {"newgame", 1, 0}, {"e2e4", 1, 0},
+  };
+  for (const auto& [line, search, replaced] : rows) {
+    SetUp();
+    searching = search;
+    game_replaced = 0;
+    Arrive(line);
+    EXPECT_EQ(game_replaced, replaced) << line;
+  }
+  game_replaced = 0;
+}
+
+// "hint" while the engine ponders is answered on arrival and not queued: the search it would
+// wait for runs until the opponent moves. At any other time it waits in the queue.
+TEST_F(Input, HintWhilePonderingIsAnsweredAtOnce) {
+  static int answers;
+  SeamEntry<void (*)()> hint(seam.print_ponder_hint, [] { ++answers; });
+  const std::vector<std::tuple<int32_t, int32_t, int32_t, bool>> rows = {
+      {1, 1, 0, true}, {1, 0, 0, false}, {1, 0, 1, false}, {0, 0, 0, false}};
+  for (const auto& [search, ponder, analyze, at_once] : rows) {
+    SetUp();
+    answers = 0;
+    searching = search;
+    pondering = ponder;
+    analyze_mode = analyze;
+    Arrive("hint");
+    std::string context = std::to_string(search) + std::to_string(ponder) + std::to_string(analyze);
+    EXPECT_EQ(answers, at_once ? 1 : 0) << context;
+    EXPECT_EQ(Queued(), at_once ? std::vector<std::string>{} : std::vector<std::string>{"hint"}) << context;
+    EXPECT_EQ(time_budget, 1000) << context;
+  }
+}
+
 // Run in a child process each: the end of input, once seen, stays for the life of the program.
 TEST_F(Input, EndOfInputQueuesTheLastLineAndStopsOnlyAnEndlessSearch) {
   struct Row {
@@ -402,16 +442,16 @@ TEST_F(Input, EndOfInputQueuesTheLastLineAndStopsOnlyAnEndlessSearch) {
     EXPECT_EXIT(
         {
           StdinPipe in;
-          in.Write("new\ne2e");
+          in.Write("print\ne2e");
           in.CloseWriter();
           searching = r.searching;
           pondering = r.pondering;
           analyze_mode = r.analyze;
           Poll();
-          if (InputEnded() || Queued() != std::vector<std::string>{"new"}) std::exit(3);
+          if (InputEnded() || Queued() != std::vector<std::string>{"print"}) std::exit(3);
           Poll();
           if (!InputEnded() || !LinesWaiting()) std::exit(4);
-          if (Queued() != std::vector<std::string>{"new", "e2e"}) std::exit(5);
+          if (Queued() != std::vector<std::string>{"print", "e2e"}) std::exit(5);
           if ((time_budget == -1) != r.stops) std::exit(6);
           Poll();  // nothing more is read
           std::exit(command_queue.count == 2 ? 0 : 7);

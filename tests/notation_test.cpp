@@ -198,6 +198,48 @@ TEST(MoveToSanCheck, MarksCheckAndMate) {
   }
 }
 
+// The thinking line's notation: castling by its name, the start where a second man could go to
+// the same square, "=" before the promotion piece, check and mate marks; the line stops before
+// a move that is not legal, and the position is the same afterwards.
+TEST(PrintLineSan, WritesStandardNotationAndLeavesThePosition) {
+  struct Row {
+    const char* fen;
+    std::vector<Move> line;
+    const char* text;
+  };
+  const std::vector<Row> rows = {
+      {castling_fen, {EncodeMove(E1, G1, KING), EncodeMove(E8, C8, KING)}, "O-O O-O-O "},
+      {castling_fen, {EncodeMove(E1, C1, KING), EncodeMove(E8, G8, KING)}, "O-O-O O-O "},
+      {castling_fen, {EncodeMove(E1, F1, KING)}, "Kf1 "},
+      {knights_fen, {EncodeMove(B1, D2, KNIGHT)}, "Nbd2 "},
+      {knights_fen, {EncodeMove(F3, D2, KNIGHT)}, "Nfd2 "},
+      {knights_fen, {EncodeMove(F3, E5, KNIGHT)}, "Ne5 "},
+      {rooks_fen, {EncodeMove(A5, D5, ROOK, PAWN)}, "Raxd5 "},
+      {"3R4/8/8/8/8/8/8/3RK2k w - -", {EncodeMove(D8, D4, ROOK)}, "R8d4 "},
+      {three_queens_fen, {EncodeMove(H4, E1, QUEEN, KNIGHT)}, "Qh4xe1 "},
+      {three_queens_fen, {EncodeMove(E4, E1, QUEEN, KNIGHT)}, "Qexe1 "},
+      {"7k/4P3/8/8/8/8/8/K7 w - -", {EncodeMove(E7, E8, PAWN, 0, QUEEN)}, "e8=Q+ "},
+      {"7k/4P3/8/8/8/8/8/K7 w - -", {EncodeMove(E7, E8, PAWN, 0, KNIGHT)}, "e8=N "},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", {EncodeMove(E5, D6, PAWN, PAWN)}, "exd6 "},
+      {"7k/8/6K1/8/8/8/8/R7 w - -", {EncodeMove(A1, A8, ROOK)}, "Ra8# "},
+      {start_fen,
+       {EncodeMove(E2, E4, PAWN), EncodeMove(D7, D5, PAWN), EncodeMove(E4, D5, PAWN, PAWN),
+        EncodeMove(D8, D5, QUEEN, PAWN), EncodeMove(B1, C3, KNIGHT), EncodeMove(D5, E5, QUEEN)},
+       "e4 d5 exd5 Qxd5 Nc3 Qe5+ "},
+      {start_fen, {EncodeMove(E2, E4, PAWN), EncodeMove(E2, E4, PAWN), EncodeMove(D7, D5, PAWN)}, "e4 "},
+      {start_fen, {EncodeMove(E2, E5, PAWN)}, ""},
+      {start_fen, {}, ""},
+  };
+  for (const Row& row : rows) {
+    SetBoard(board, row.fen);
+    const std::string before = PrintEPD(board);
+    testing::internal::CaptureStdout();
+    PrintLineSan(row.line.data(), int32_t(row.line.size()), board.wtm);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), row.text) << row.fen;
+    EXPECT_EQ(PrintEPD(board), before) << row.fen;
+  }
+}
+
 TEST(PrintMove, DebugNotationNamesTheCapturedMan) {
   struct Row {
     Move move;

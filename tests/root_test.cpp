@@ -2,11 +2,13 @@
 // iteration, the limits, the thinking output and the budget.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/position.h"
 #include "board_and_moves/repetition.h"
@@ -16,6 +18,7 @@
 #include "search/search.h"
 #include "search/stats.h"
 #include "tests/invariants.h"
+#include "tests/run_binary.h"
 #include "tests/search_setup.h"
 #include "tests/seam_entry.h"
 
@@ -31,21 +34,10 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The new-best fragments of one iteration: "d s i n" again and again with no separator, so
-// that each n runs into the next d.
-bool AreFragments(const std::string& text, int depth, int32_t last_score, int32_t last_nodes) {
-  std::vector<std::string> w = Words(text);
-  std::string d = std::to_string(depth);
-  if (w.size() < 4 || w.size() % 3 != 1 || w[0] != d) return false;
-  for (size_t j = 3; j + 1 < w.size(); j += 3)
-    if (w[j].size() <= d.size() || w[j].compare(w[j].size() - d.size(), d.size(), d) != 0) return false;
-  return w[w.size() - 3] == std::to_string(last_score / 10) && w.back() == std::to_string(last_nodes) &&
-         text.back() != ' ';
-}
-
-int CountOf(const std::string& text, const std::string& part) {
+// The thinking lines of one depth: each begins with the depth and a blank.
+int ThinkingLinesOfDepth(const std::string& out, int depth) {
   int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  for (const std::string& line : SplitLines(out)) n += line.rfind(std::to_string(depth) + " ", 0) == 0;
   return n;
 }
 
@@ -138,63 +130,86 @@ TEST(RootSearch, DepthAndTimeLimits) {
     RootSearch(board, board.wtm, row.max_depth, 0);
     std::string out = GetCapturedStdout();
     for (int d = 2; d <= row.last_iteration; d++)
-      EXPECT_EQ(CountOf(out, std::to_string(d) + ".\t"), 1) << row.what << " iteration " << d;
-    EXPECT_EQ(CountOf(out, std::to_string(row.last_iteration + 1) + ".\t"), 0) << row.what;
+      EXPECT_GE(ThinkingLinesOfDepth(out, d), 1) << row.what << " iteration " << d;
+    EXPECT_EQ(ThinkingLinesOfDepth(out, row.last_iteration + 1), 0) << row.what;
     EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
   }
 }
 
-TEST(RootSearch, NewBestFragmentsRunIntoTheThinkingLine) {
-  CaptureStdout();
-  PrintNewBest(2, 150, 0, 81);
-  PrintNewBest(2, 200, 3, 94);
+// The protocol's thinking line: depth, score / 10, centiseconds, nodes and quiescence nodes
+// together, the line in standard notation; nothing after "nopost".
+TEST(RootSearch, ThinkingLineHasTheProtocolLayout) {
+  PrepareSearch("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   iteration_depth = 2;
-  iteration_score = 200;
+  root_moves[0].score = 200;
   search_stats.nodes = 175;
   search_stats.qnodes = 300;
-  search_start_time = ClockCs();
   root_moves[0].pv[0] = EncodeMove(E2, E4, PAWN);
   root_moves[0].pv[1] = EncodeMove(D7, D5, PAWN);
   root_moves[0].pv[2] = EncodeMove(E4, D5, PAWN, PAWN);
   root_moves[0].pv_length = 3;
-  PrintThinkingLine();
-  iteration_score = -15;  // division truncates toward zero
+  search_start_time = ClockCs() - 1234;
+  CaptureStdout();
+  PrintThinkingLine(WHITE);
+  root_moves[0].score = -15;  // division truncates toward zero
   root_moves[0].pv_length = 0;
-  PrintThinkingLine();
-  EXPECT_EQ(GetCapturedStdout(), "2 15 0 812 20 3 942.\t20\t0\t175\t300\te4 d5 exd5(p) \n2.\t-1\t0\t175\t300\t\n");
+  PrintThinkingLine(WHITE);
+  post_thinking = 0;
+  PrintThinkingLine(WHITE);
+  post_thinking = 1;
+  std::string out = GetCapturedStdout();
+  int depth = 0, score = 0, centiseconds = 0, nodes = 0, moves_at = 0;
+  ASSERT_EQ(sscanf(out.c_str(), "%d %d %d %d %n", &depth, &score, &centiseconds, &nodes, &moves_at), 4) << out;
+  EXPECT_EQ(depth, 2);
+  EXPECT_EQ(score, 20);
+  EXPECT_GE(centiseconds, 1234);
+  EXPECT_LT(centiseconds, 1234 + 6000);
+  EXPECT_EQ(nodes, 475);
+  std::vector<std::string> lines = SplitLines(out);
+  ASSERT_EQ(lines.size(), 2u) << out;
+  EXPECT_EQ(lines[0].substr(size_t(moves_at)), "e4 d5 exd5 ");
+  EXPECT_EQ(Words(lines[1]).size(), 4u) << lines[1];
+  EXPECT_EQ(lines[1].rfind("2 -1 ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 5), " 475 ") << lines[1];
 }
 
 TEST(RootSearch, ThinkingOutputOfARealSearch) {
-  PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  PrepareSearch(fen);
   CaptureStdout();
   Move m = RootSearch(board, board.wtm, 4, 0);
   std::string out = GetCapturedStdout();
   ASSERT_NE(m, 0u);
-  iteration_depth = 3;  // the last iteration run; the deepening loop has already counted on
-  CaptureStdout();
-  PrintThinkingLine();
-  std::string thinking = GetCapturedStdout();
-  // One line per iteration: its new-best fragments, the last for the move that ended best,
-  // then its thinking line; then the end line.
-  std::vector<std::string> lines;
-  for (size_t from = 0, to; (to = out.find('\n', from)) != std::string::npos; from = to + 1)
-    lines.push_back(out.substr(from, to - from + 1));
-  ASSERT_EQ(lines.size(), 4u) << out;
-  EXPECT_EQ(lines[0].rfind("epd diagram : ", 0), 0u);
-  std::vector<std::string> first = Words(lines[1].substr(lines[1].find("2.\t")));
-  EXPECT_GE(first.size(), 6u) << lines[1];  // depth, score, seconds, nodes, qnodes, a line
-  EXPECT_EQ(lines[1].back(), '\n');
-  ASSERT_GT(lines[2].size(), thinking.size());
-  EXPECT_EQ(lines[2].substr(lines[2].size() - thinking.size()), thinking);
-  std::string fragments = lines[2].substr(0, lines[2].size() - thinking.size());
-  EXPECT_TRUE(AreFragments(fragments, 3, root_moves[0].score, root_moves[0].nodes)) << fragments;
-  EXPECT_EQ(thinking.rfind("3.\t" + std::to_string(iteration_score / 10) + "\t", 0), 0u);
-  EXPECT_NE(thinking.find("\t" + std::to_string(search_stats.nodes) + "\t" + std::to_string(search_stats.qnodes) + "\t"),
-            std::string::npos);
-  EXPECT_EQ(lines[3].rfind("Time to analyse position : ", 0), 0u);
+  // The diagram line, a whole thinking line for each new best move and each iteration, the
+  // end line; no line runs into another.
+  std::vector<std::string> lines = SplitLines(out);
+  ASSERT_GE(lines.size(), 5u) << out;
+  EXPECT_EQ(lines.front().rfind("epd diagram : ", 0), 0u);
+  EXPECT_EQ(lines.back().rfind("Time to analyse position : ", 0), 0u);
+  int last_depth = 2;
+  for (size_t i = 1; i + 1 < lines.size(); i++) {
+    int depth = 0, score = 0, centiseconds = -1, moves_at = 0;
+    long long nodes = 0;
+    ASSERT_EQ(sscanf(lines[i].c_str(), "%d %d %d %lld %n", &depth, &score, &centiseconds, &nodes, &moves_at), 4)
+        << lines[i];
+    EXPECT_TRUE(depth == last_depth || depth == last_depth + 1) << lines[i];
+    last_depth = depth;
+    EXPECT_GE(centiseconds, 0);
+    EXPECT_GT(nodes, 0);
+    EXPECT_GT(Words(lines[i].substr(size_t(moves_at))).size(), 0u) << lines[i];
+    EXPECT_EQ(lines[i].find('('), std::string::npos) << lines[i];
+  }
+  EXPECT_EQ(last_depth, 3);
+  // The last line is the last iteration's: its score and the nodes of both counters.
+  const std::string& final_line = lines[lines.size() - 2];
+  EXPECT_EQ(final_line.rfind("3 " + std::to_string(iteration_score / 10) + " ", 0), 0u) << final_line;
+  std::string nodes = " " + std::to_string(int64_t(search_stats.nodes) + search_stats.qnodes) + " ";
+  EXPECT_NE(final_line.find(nodes), std::string::npos) << final_line << " for" << nodes;
   EXPECT_EQ(root_moves[0].depth, 3);
   EXPECT_GE(root_moves[0].pv_length, 3);
   EXPECT_EQ(root_moves[0].pv[0], m);
+  // Writing the lines left the position as it was.
+  EXPECT_EQ(std::string(PrintEPD(board)).rfind("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w", 0), 0u);
 }
 
 TEST(RootSearch, LeavesThePositionAndRepetitionListsAsTheyWere) {

@@ -40,6 +40,7 @@ TEST(Seam, AnUninstalledEntryStopsTheProgramWithItsName) {
       {"poll_input", [] { seam.poll_input(); }},
       {"probe_book", [] { seam.probe_book(1); }},
       {"print_search_status", [] { seam.print_search_status(); }},
+      {"print_ponder_hint", [] { seam.print_ponder_hint(); }},
       {"find_king_square", [&] { seam.find_king_square(empty); }},
       {"find_nth_square\\[2\\]", [&] { seam.find_nth_square[2](empty, 1); }},
   };

@@ -189,7 +189,7 @@ TEST(SetHashSize, TakesTheLargestTableBesideThePawnHash) {
 
 TEST(AnswerDrawOffer, AcceptsOnlyADeadLevelScore) {
   const std::vector<std::tuple<int32_t, int32_t, const char*>> rows = {
-      {0, 0, "I decline\n"}, {1, 0, "I accept\n"}, {5, 0, "I accept\n"}, {1, 1, "I decline\n"}, {1, -1, "I decline\n"},
+      {0, 0, "I decline\n"}, {1, 0, "offer draw\n"}, {5, 0, "offer draw\n"}, {1, 1, "I decline\n"}, {1, -1, "I decline\n"},
   };
   for (const auto& [count, score, answer] : rows) {
     root_move_count = count;

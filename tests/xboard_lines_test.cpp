@@ -64,7 +64,7 @@ TEST(NothingLost, EndOfInputStopsAnEndlessSearchAndHandlesTheLinesAfterIt) {
     EngineSession engine;
     engine.SendLines(row.start);
     ASSERT_TRUE(engine.WaitFor(row.searching));
-    ASSERT_TRUE(engine.WaitFor("2.\t"));
+    ASSERT_TRUE(engine.WaitFor("\n2 "));
     engine.Send("print");  // waits for the search, which only input ends
     EXPECT_EQ(engine.Finish(), 0);
     EXPECT_NE(engine.Output().find("Process Queue Line [print]"), std::string::npos) << engine.Output();
@@ -114,10 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BurstRow{"analyze and exit", {}, "", "analyze\nexit", ""},
                       BurstRow{"a move and exit during analysis", {"analyze"}, "epd diagram : ", "e2e4\nexit", ""},
                       BurstRow{"a move and analyze", {}, "", "e2e4\nanalyze", AFTER_E4_PLACEMENT},
-                      BurstRow{"a stop and two undos before the ponder search", {"hard", "sd 40", "e2e4"}, "2.\t",
+                      BurstRow{"a stop and two undos before the ponder search", {"hard", "sd 40", "e2e4"}, "\n2 ",
                                "?\nundo\nundo", ""},
                       // its "." is edit mode's, not a request for the status line
-                      BurstRow{"an edit block while the engine thinks", {"sd 40", "white", "go"}, "2.\t",
+                      BurstRow{"an edit block while the engine thinks", {"sd 40", "white", "go"}, "\n2 ",
                                "edit\nKe1\nc\nKe8\n.", ""}));
 
 // A plausible game in coordinates: legal moves picked by a fixed rule, and the position they
@@ -216,7 +216,7 @@ TEST_P(ForceDuringASearch, StopsItWithoutAMoveAndHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ForceDuringASearch,
-    ::testing::Values(ForceRow{"while it thinks", {"sd 40", "white", "go"}, "2.\t", "force", "e2e4"},
+    ::testing::Values(ForceRow{"while it thinks", {"sd 40", "white", "go"}, "\n2 ", "force", "e2e4"},
                       ForceRow{"while it ponders", {"hard", "e2e4"}, "Starting pondering :", "force\nundo\nundo", "d2d4"},
                       ForceRow{"right behind go", {"sd 4", "white"}, "", "go\nforce", "e2e4"}));
 

@@ -88,8 +88,8 @@ const std::vector<AnswerRow> answer_rows = {
     {"draw", "I decline\n"},  // no search has run yet
     {"variant normal", ""},
     {"variant nocastle", ""},
-    {"variant suicide", "Error: unsupported variant."},
-    {"variant", "Error: unsupported variant."},
+    {"variant suicide", "Error: unsupported variant.\n"},
+    {"variant", "Error: unsupported variant.\n"},
     {"sd 6", "search depth mode sd = 6\n"},
     {"st 5", "search time mode st = 5\n"},
     {"sd -4", "search depth mode sd = 4\n"},
@@ -444,7 +444,7 @@ TEST_P(XboardNoFalseEnd, TheEnginePlaysWhileAMoveIsLegal) {
   EngineSession engine;
   engine.SendLines(row.lines);
   if (row.move_now) {
-    ASSERT_TRUE(engine.WaitFor("2.\t", 20)) << engine.Output();
+    ASSERT_TRUE(engine.WaitFor("\n2 ", 20)) << engine.Output();
     engine.Send("?");
   }
   EXPECT_TRUE(engine.WaitFor("\nmove ", 20)) << engine.Output();
@@ -503,7 +503,7 @@ TEST(XboardProtocol, HintAndDrawFollowTheLastSearch) {
   ASSERT_TRUE(engine.Sync());
   EXPECT_EQ(engine.AnswerTo("hint").substr(engine.AnswerTo("hint").rfind("Hint")), "Hint: a1b1\n");
   // The single reply was not searched: its score is 0, which accepts the draw.
-  EXPECT_EQ(engine.AnswerTo("draw"), "I accept\n");
+  EXPECT_EQ(engine.AnswerTo("draw"), "offer draw\n");
   // A side with no move gets no hint; the search it ran found no move, so a draw is declined.
   engine.SendLines({"setboard " + STALEMATED_BLACK, "hint", "draw"});
   ASSERT_TRUE(engine.Sync());
@@ -585,7 +585,7 @@ TEST(XboardProtocol, DotDuringTheEnginesSearchAnswersTheStatusLine) {
   EngineSession engine;
   engine.SendLines({"st 30", "white", "go"});
   ASSERT_TRUE(engine.WaitFor("epd diagram : "));
-  ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations are done
+  ASSERT_TRUE(engine.WaitFor("\n3 "));  // a few iterations are done
   engine.Send(".");
   ASSERT_TRUE(engine.WaitFor("AddTo Queue [.]\n"));
   engine.Send("?");  // move now
@@ -634,7 +634,7 @@ TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
        std::vector<std::vector<std::string>>{{"analyze"}, {"st 30", "white", "go"}}) {
     EngineSession engine;
     engine.SendLines(start);
-    ASSERT_TRUE(engine.WaitFor("3.\t"));  // a few iterations into a search meant to last long
+    ASSERT_TRUE(engine.WaitFor("\n3 "));  // a few iterations into a search meant to last long
     engine.Send("quit");
     EXPECT_FALSE(engine.WaitFor("the engine has stopped writing", 20)) << "still running after quit";
     EXPECT_EQ(CountOf(engine.Output(), "\nmove "), 0);

@@ -1,0 +1,207 @@
+// What an interface reads of the engine's thinking and its answers during play: the thinking
+// lines in the protocol's layout with their moves in standard notation, "post" and "nopost",
+// the hint while the engine ponders, the search a new game stops, the help text's figures.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board_and_moves/notation.h"
+#include "board_and_moves/position.h"
+#include "board_and_moves/setup.h"
+#include "tests/engine_session.h"
+#include "tests/run_binary.h"
+#include "tests/thinking_lines.h"
+
+namespace {
+
+struct ThinkingRow {
+  const char* what;
+  std::vector<std::string> lines;
+  const char* shown;  // a move as some line shows it, "" for none in particular
+};
+
+void PrintTo(const ThinkingRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardThinking : public ::testing::TestWithParam<ThinkingRow> {};
+
+// Every line an interface takes for thinking output: depth, score, centiseconds, nodes, then
+// moves that replay legally from the searched position, one line each, never a fragment
+// joined to one; time and nodes never go back within a search.
+TEST_P(XboardThinking, EveryLineTheInterfaceReadsHasTheProtocolLayout) {
+  EngineSession engine;
+  engine.SendLines(GetParam().lines);
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 60)) << engine.Output();
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  const SearchOutput& search = searches[0];
+  ASSERT_GE(search.thinking.size(), 3u) << engine.Output();
+  ThinkingLine last;
+  bool shown = *GetParam().shown == 0;
+  for (const std::string& text : search.thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << "[" << text << "]";
+    EXPECT_GE(line.depth, 2) << text;
+    EXPECT_GT(line.nodes, 0) << text;
+    EXPECT_GE(line.centiseconds, last.centiseconds) << text;
+    EXPECT_GE(line.nodes, last.nodes) << text;
+    EXPECT_FALSE(line.moves.empty()) << text;
+    EXPECT_EQ(ReplayFault(search.position, line.moves), "") << search.position << ": " << text;
+    for (const std::string& move : line.moves) shown |= move == GetParam().shown;
+    last = line;
+  }
+  EXPECT_TRUE(shown) << GetParam().shown << " in none of the lines:\n" << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, XboardThinking,
+    ::testing::Values(
+        ThinkingRow{"the opening", {"sd 6", "white", "go"}, ""},
+        ThinkingRow{"castling for both sides",
+                    {"setboard r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 0 5", "sd 6", "go"},
+                    "O-O"},
+        ThinkingRow{"an en-passant capture", {"setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "sd 6", "go"}, "exd6"},
+        ThinkingRow{"a promotion with check", {"setboard 6k1/5ppp/8/8/8/8/1p3PPP/R5K1 b - - 0 1", "sd 6", "go"},
+                    "b1=Q+"},
+        ThinkingRow{"an under-promotion that mates", {"setboard 6r1/6pP/5Npk/6p1/8/8/8/K7 w - - 0 1", "sd 4", "go"},
+                    "hxg8=N#"}));
+
+// The time field counts centiseconds: an analysis that ran for a second and a half shows at
+// least 150 in its last line, and no more than the search's own time.
+TEST(XboardThinkingTime, TheTimeFieldCountsCentiseconds) {
+  EngineSession engine;
+  engine.Send("analyze");
+  ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+  ASSERT_TRUE(engine.WaitFor("\n2 "));
+  usleep(1500 * 1000);
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u);
+  ThinkingLine line;
+  ASSERT_TRUE(ParseThinkingLine(searches[0].thinking.back(), &line)) << searches[0].thinking.back();
+  const std::string label = "Time to analyse position : ";
+  size_t at = engine.Output().rfind(label);
+  ASSERT_NE(at, std::string::npos);
+  double seconds = std::atof(engine.Output().c_str() + at + label.size());
+  EXPECT_GE(line.centiseconds, 150) << searches[0].thinking.back();
+  EXPECT_LE(line.centiseconds, seconds * 100 + 1) << searches[0].thinking.back();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// "nopost" silences the thinking lines, "post" brings them back.
+TEST(XboardThinkingTime, PostAndNopostSwitchTheThinkingLines) {
+  EngineSession engine;
+  engine.SendLines({"nopost", "sd 5", "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.Sync());
+  size_t first_game = engine.Output().size();
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_TRUE(searches[0].thinking.empty()) << searches[0].thinking[0];
+  engine.SendLines({"new", "post", "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.Sync());
+  searches = Searches(engine.Output().substr(first_game));
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_FALSE(searches[0].thinking.empty());
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+struct ReplacedRow {
+  const char* what;
+  std::string line;  // sent once the engine's own search runs
+  bool with_the_move;  // sent in one burst with the move instead
+};
+
+void PrintTo(const ReplacedRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardReplacedGame : public ::testing::TestWithParam<ReplacedRow> {};
+
+// A line that replaces the game stops the engine's search for its move, and no move of the old
+// game is sent; the new game is then played from its own position.
+TEST_P(XboardReplacedGame, NoMoveOfTheOldGameIsSent) {
+  const ReplacedRow& row = GetParam();
+  EngineSession engine;
+  engine.Send("level 40 5 0");  // a share of seconds: long enough to be stopped
+  if (row.with_the_move) {
+    engine.Send("e2e4\n" + row.line);
+  } else {
+    engine.Send("e2e4");
+    ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+    ASSERT_TRUE(engine.WaitFor("\n2 "));
+    engine.Send(row.line);
+  }
+  // Everything sent so far has been handled: had the search gone on, its move would be out.
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.Output(), "\nmove "), 0) << engine.Output();
+  size_t before = engine.Output().size();
+  engine.SendLines({"new", "sd 4", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.Sync());
+  std::string after = engine.Output().substr(before);
+  EXPECT_EQ(CountOf(after, "Illegal move"), 0) << after;
+  EXPECT_NE(after.find("epd diagram : rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "), std::string::npos) << after;
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, XboardReplacedGame,
+    ::testing::Values(ReplacedRow{"new while it thinks", "new", false},
+                      ReplacedRow{"new right behind the move", "new", true},
+                      ReplacedRow{"a set-up position while it thinks", "setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false},
+                      ReplacedRow{"the game's result while it thinks", "result 1-0 {White wins on time}", false}));
+
+// "hint" while the engine ponders is answered at once with the move it expects, the best move
+// of its ponder search; the opponent's move is then answered by the engine's own search alone.
+TEST(XboardPonderHint, HintWhilePonderingIsTheMovePonderedOn) {
+  EngineSession engine;
+  engine.SendLines({"hard", "level 0 0:10 0", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  ASSERT_TRUE(engine.WaitFor("\n4 "));  // the ponder search has a best move
+  engine.Send("hint");
+  ASSERT_TRUE(engine.WaitFor("Hint: ", 20)) << "no hint while pondering:\n" << engine.Output();
+  ASSERT_TRUE(engine.WaitFor("\n"));
+  const std::string& out = engine.Output();
+  size_t at = out.rfind("Hint: ");
+  std::string hint = out.substr(at + 6, out.find('\n', at) - at - 6);
+  // The ponder search's last line before the answer names the same move first.
+  std::vector<SearchOutput> searches = Searches(out.substr(0, at));
+  ASSERT_EQ(searches.size(), 2u) << out;
+  ThinkingLine line;
+  ASSERT_TRUE(ParseThinkingLine(searches[1].thinking.back(), &line));
+  ASSERT_FALSE(line.moves.empty());
+  SetBoard(board, searches[1].position.c_str());
+  testing::internal::CaptureStdout();
+  Move expected = WithNamedPromotion(TestMove(line.moves[0].c_str(), board.wtm), line.moves[0].c_str());
+  testing::internal::GetCapturedStdout();
+  char coordinates[8];
+  MoveToCoordinates(expected, coordinates);
+  EXPECT_EQ(hint, coordinates) << out;
+  // The opponent plays; the engine answers, and no hint search ran for the hint.
+  engine.Send(hint);
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 30));
+  engine.Send("force");  // ends the next ponder search
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(CountOf(engine.Output(), "Process Queue Line [hint]"), 0) << engine.Output();
+  EXPECT_EQ(CountOf(engine.Output(), "Hint: "), 1);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// The help text names the table sizes the program takes and its real tablebase directory.
+TEST(XboardHelp, TheHelpTextNamesWhatTheProgramTakes) {
+  BinaryRun run;
+  run.input = "help\n\n\n";
+  BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("-hashsize <x : integer between 17 and 25> hash size will have 2^x entries\n"),
+            std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("-tbdir xxx : path to the tablebases files : default E:/tbs\n"), std::string::npos);
+}
+
+}  // namespace
