@@ -60,6 +60,7 @@ char pgn_variant[PGN_WORD_SIZE] = "";  // empty for the standard game
 // The tag being read. A PGN string holds no line end, so a tag ends on its line at the latest.
 int32_t pgn_tag_strings = 0;  // strings closed
 bool pgn_tag_flawed = false;  // a NUL byte, no string or more than one, text after the string
+int32_t pgn_malformed_line = 0;  // the last line named for a malformed tag
 
 // The word of the main line being read: a termination marker ends the game.
 char pgn_word[PGN_WORD_SIZE] = "";
@@ -161,7 +162,7 @@ bool IsStandardVariant(const char* name, size_t length) {
 
 // The tag's name, cut to the room of a word; returns where the name ends in the tag.
 const char* TagName(const char* tag, char name[PGN_WORD_SIZE]) {
-  while (*tag == '[' || IsPgnSeparator(*tag)) tag++;
+  while (*tag && (*tag == '[' || IsPgnSeparator(*tag))) tag++;
   int32_t n = 0;
   for (; *tag && *tag != '"' && !IsPgnSeparator(*tag); tag++)
     if (n < PGN_WORD_SIZE - 1) name[n++] = *tag;
@@ -226,7 +227,10 @@ void EndTag(bool closed) {
     pgn_game_line = pgn_line;
   }
   pgn_tags_spaced = false;
-  if (!closed || pgn_tag_flawed || pgn_tag_strings != 1) NoteLine(pgn_line, NOTE_MALFORMED_TAG);
+  if ((!closed || pgn_tag_flawed || pgn_tag_strings != 1) && pgn_malformed_line != pgn_line) {
+    NoteLine(pgn_line, NOTE_MALFORMED_TAG);
+    pgn_malformed_line = pgn_line;  // a line of two such tags is named once
+  }
   NoteTag(name, name_end);
   StartPgnText("");
   pgn_state = PGN_IDLE;

@@ -238,13 +238,17 @@ const std::vector<PgnRow> pgn_rows = {
     {"a tag without its closing bracket", std::string("[Event \"a\"\n\n1. e4 e5 1-0\n\n") + TAGS + "1. d4 d5 0-1\n",
      Joined(GameRecords("e4 e5", 1), GameRecords("d4 d5", -1)),
      {"2 games read, 2 replayed", "\nLine 1: a malformed tag, read as far as it goes\n"}},
-    {"a tag with an odd number of quotes", std::string("[Event \"a]\n[Site \"b\"]\n\n1. e4 e5 1-0\n\n") + TAGS +
-                                               "1. d4 d5 0-1\n",
+    {"tags with an odd number of quotes or text after the string",
+     std::string("[Event \"a]\n[Site \"b\" x] [Round \"c\" y]\n\n1. e4 e5 1-0\n\n") + TAGS + "1. d4 d5 0-1\n",
      Joined(GameRecords("e4 e5", 1), GameRecords("d4 d5", -1)),
-     {"2 games read, 2 replayed", "\nLine 1: a malformed tag, read as far as it goes\n"}, {"Line 2:"}},
+     {"2 games read, 2 replayed",
+      "\nLine 1: a malformed tag, read as far as it goes\nLine 2: a malformed tag, read as far as it goes\n"},
+     {"Line 2: a malformed tag, read as far as it goes\nLine 2:"}},
     {"a NUL byte in a tag", "[Event \"a" + std::string(1, '\0') + "b\"]\n\n1. e4 e5 1-0\n\n" + TAGS + "1. d4 d5 0-1\n",
      Joined(GameRecords("e4 e5", 1), GameRecords("d4 d5", -1)),
      {"2 games read, 2 replayed", "\nLine 1: a malformed tag, read as far as it goes\n"}},
+    {"a bracket and blanks to the line end", std::string("[   \n\n1. e4 e5 1-0\n"), GameRecords("e4 e5", 1),
+     {"1 games read, 1 replayed", "Line 1: a malformed tag"}},
     {"a malformed result tag is read as far as it goes", "[Result \"0-1\"\n\n1. e4 e5\n", GameRecords("e4 e5", -1),
      {"1 games read, 1 replayed", "Line 1: a malformed tag"}},
     {"a malformed position tag still leaves its game out",
@@ -403,26 +407,34 @@ std::string StartListing(const ScratchDir& dir) {
 
 // Games as Debian's xboard saved them (a score comment after every move) and the same games as
 // a server exports them (clock and eval comments, black move numbers, NAGs, marks, a variation)
-// give the temporary file that a copy cleaned of all of that by pgn-extract gives, and so the
-// same book.
+// give the temporary file that a copy cleaned of all of that by pgn-extract gives, and a copy
+// it writes without tags, and so the same book.
 TEST(Pgn, SavedGamesGiveTheBookOfTheirCleanCopies) {
   const std::string pgn_extract = "/usr/games/pgn-extract";
   ASSERT_TRUE(std::filesystem::exists(pgn_extract)) << "run 'make deps' (package pgn-extract)";
   const int games = 6;
   std::vector<std::string> temps;
   std::vector<std::string> listings;
+  struct Copy {
+    const char* what;
+    std::vector<std::string> args;  // pgn-extract's; none: the file itself
+  };
+  const Copy copies[] = {{"", {}}, {" cleaned by pgn-extract", {"-C", "-N", "-V"}},
+                         {" without tags by pgn-extract", {"--notags"}}};
   for (const char* name : {"xboard_games.pgn", "server_export.pgn"}) {
-    for (bool clean : {false, true}) {
-      SCOPED_TRACE(std::string(name) + (clean ? " cleaned by pgn-extract" : ""));
+    for (const Copy& copy : copies) {
+      SCOPED_TRACE(std::string(name) + copy.what);
       ScratchDir dir;
       std::string pgn = PGN_DATA + name;
-      if (clean) {
+      if (!copy.args.empty()) {
         BinaryRun run;
-        run.args = {"-C", "-N", "-V", "-s", "-o", dir.path + "/clean.pgn", pgn};
+        run.args = copy.args;
+        run.args.insert(run.args.end(), {"-s", "-o", dir.path + "/copy.pgn", pgn});
         const BinaryResult extract = RunBinary(pgn_extract, run);
         ASSERT_EQ(extract.exit_code, 0) << extract.err;
-        pgn = dir.path + "/clean.pgn";
-        EXPECT_EQ(CountOf(ReadBytes(pgn), "{"), 0);
+        pgn = dir.path + "/copy.pgn";
+        const std::string text = ReadBytes(pgn);
+        EXPECT_EQ(CountOf(text, copy.args[0] == "--notags" ? "[Event" : "{"), 0);
       }
       const BinaryResult step = TempFileOf(dir, pgn);
       ASSERT_EQ(step.exit_code, 0) << step.out << step.err;
@@ -441,6 +453,48 @@ TEST(Pgn, SavedGamesGiveTheBookOfTheirCleanCopies) {
     EXPECT_TRUE(temps[i] == temps[0]) << "file " << i << " gives another temporary file";
     EXPECT_EQ(listings[i], listings[0]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A collection with every flaw that step 1 passes over mixed into ordinary games gives, record
+// for record, the temporary file of the same games written cleanly, and the end of the step
+// names what it left out and why.
+TEST(Pgn, FlawedGamesGiveTheRecordsOfTheirCleanCopy) {
+  ScratchDir flawed_dir, clean_dir;
+  const BinaryResult flawed = TempFileOf(flawed_dir, PGN_DATA + "flawed_games.pgn");
+  const BinaryResult clean = TempFileOf(clean_dir, PGN_DATA + "flawed_games_clean.pgn");
+  ASSERT_EQ(flawed.exit_code, 0) << flawed.out << flawed.err;
+  ASSERT_EQ(clean.exit_code, 0) << clean.out << clean.err;
+  const std::string records = ReadBytes(clean_dir.path + "/temp.dat");
+  EXPECT_EQ(records.size(), size_t(16 * 182));
+  EXPECT_TRUE(ReadBytes(flawed_dir.path + "/temp.dat") == records) << "the flawed copy gives other records";
+  const std::string clean_count = "13 games read, 12 replayed (0 of them up to a move that could not be converted), "
+                                  "1 left out without a result, 0 left out from a set-up position\n";
+  EXPECT_EQ(clean.out.substr(clean.out.size() - std::min(clean.out.size(), clean_count.size())), clean_count);
+  const std::string flawed_count =
+      "18 games read, 12 replayed (1 of them up to a move that could not be converted), 1 left out without a "
+      "result, 3 left out from a set-up position\n"
+      "2 left out without moves\n"
+      "Line 6: a malformed tag, read as far as it goes\n"
+      "Line 13: a malformed tag, read as far as it goes\n"
+      "Line 14: a malformed tag, read as far as it goes\n"
+      "Line 33: a malformed tag, read as far as it goes\n"
+      "Line 42: a game without moves, left out\n"
+      "Line 58: a game without moves, left out\n"
+      "Line 79: a game of the variant \"Crazyhouse\", left out with the set-up games\n"
+      "Line 90: a game of the variant \"Three-check\", left out with the set-up games\n"
+      "Line 154: a comment begun here is still open at the end of the file\n";
+  EXPECT_EQ(flawed.out.substr(flawed.out.size() - std::min(flawed.out.size(), flawed_count.size())), flawed_count);
+  EXPECT_NE(flawed.out.find("ParsePgn : move \xE2\x99\x98" "c3 couldn't be converted\n"), std::string::npos);
+
+  // Debian's pgn-extract reads as many games in the clean copy.
+  BinaryRun run;
+  run.args = {"-s", "-o", clean_dir.path + "/games.pgn", PGN_DATA + "flawed_games_clean.pgn"};
+  ASSERT_EQ(RunBinary("/usr/games/pgn-extract", run).exit_code, 0);
+  EXPECT_EQ(CountOf(ReadBytes(clean_dir.path + "/games.pgn"), "[Event "), 13);
 }
 
 }  // namespace
