@@ -13,16 +13,15 @@ enum PgnState : int32_t { PGN_IDLE = 0, PGN_TAG = 1, PGN_TAG_STRING = 2, PGN_MOV
 // of the line (';', or a line that starts with '%').
 enum PgnComment : int32_t { PGN_NO_COMMENT = 0, PGN_BRACE_COMMENT = 1, PGN_LINE_COMMENT = 2 };
 
-// Blanks, control characters and bytes above 127 part the words of a game's text.
-inline bool IsPgnSeparator(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u <= 32 || u >= 128;
-}
+// Blanks and control characters part the words of a game's text. A byte above 127 belongs to
+// its word: a figurine (a knight sign before f3, in UTF-8) must not leave a pawn move behind.
+inline bool IsPgnSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // False when the PGN file cannot be read, is the temporary file itself, or the temporary file
 // is not written whole.
 bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_moves);
 void PgnTokenizerPutChar(char c);
+// Ends the game being read: its main line replayed, or the game counted as left out.
 void EndOfPgnGame();
 // Replays the main line from the start position and adds one temporary record per move played;
 // false when it stopped at a move that could not be converted.

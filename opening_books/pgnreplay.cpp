@@ -1,7 +1,9 @@
-// Replaying one game's main line: its words are read in order, move numbers, NAGs and marks
-// passed over, and the moves taken in turn, White's first, up to the full moves asked for.
+// Replaying one game's main line: its words are read in order, move numbers, NAGs, marks and
+// evaluations passed over, and the moves taken in turn, White's first, up to the full moves
+// asked for.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
@@ -27,11 +29,27 @@ void SetUpGameStart() {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsMark(char c) { return c == '!' || c == '?' || c == '+' || c == '#'; }
 
+// What some writers put after a move in place of a NAG: an evaluation as text, or the mark of
+// an en-passant capture.
+bool IsTextEvaluation(const char* word) {
+  for (const char* text : {"+-", "-+", "+/-", "-/+", "=", "+=", "=+", "~", "e.p."})
+    if (strcmp(word, text) == 0) return true;
+  return false;
+}
+
+// A figurine (a knight sign before f3, in UTF-8) or a letter of another alphabet: no move of
+// this notation.
+bool HoldsByteAbove127(const char* text) {
+  for (; *text; text++)
+    if (static_cast<unsigned char>(*text) > 127) return true;
+  return false;
+}
+
 // The move a word holds, without a move number before it (12. 12... 12.e4) and the check and
 // annotation marks after it (Nf3+ e4!?); empty for a word that holds none (a number, "...",
-// a NAG such as $1, a mark on its own).
+// a NAG such as $1, a mark or an evaluation on its own).
 char* MoveOfWord(char* word) {
-  if (word[0] == '$') return word + strlen(word);
+  if (word[0] == '$' || IsTextEvaluation(word)) return word + strlen(word);
   char* move = word;
   while (IsDigit(*move)) move++;
   if (*move == 0) return move;
@@ -56,7 +74,7 @@ bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
     if (word[0] == 0 || IsTerminationMarker(word)) return true;
     const char* text = MoveOfWord(word);
     if (text[0] == 0) continue;
-    const Move move = WithNamedPromotion(TestMove(text, side), text);
+    const Move move = HoldsByteAbove127(text) ? 0 : WithNamedPromotion(TestMove(text, side), text);
     if (move == 0) {
       if (IsGameResult(text)) return true;
       printf("ParsePgn : move %s couldn't be converted\n", text);

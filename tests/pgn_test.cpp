@@ -94,6 +94,15 @@ Records Keyed(const std::vector<Ply>& plies) {
   };
 }
 
+Records Repeated(const Records& records, int times) {
+  return [records, times] {
+    const std::vector<TempEntry> once = records();
+    std::vector<TempEntry> all;
+    for (int i = 0; i < times; i++) all.insert(all.end(), once.begin(), once.end());
+    return all;
+  };
+}
+
 Records Joined(const Records& first, const Records& second) {
   return [first, second] {
     std::vector<TempEntry> records = first();
@@ -152,23 +161,22 @@ const std::vector<PgnRow> pgn_rows = {
     {"a bracket in a comment opens no tag", std::string(TAGS) + "1. e4 e5 {[%clk 0:05]} 2. Nf3 1-0\n",
      Keyed(MainLine(3, 1))},
     {"a bracket after the result opens the next game's tags",
-     std::string(TAGS) + "1. e4 e5 2. Nf3 1-0 [Event\n\"x\"]\n\n1. d4 1-0\n",
+     std::string(TAGS) + "1. e4 e5 2. Nf3 1-0 [Event \"x\"]\n\n1. d4 1-0\n",
      Joined(Keyed(MainLine(3, 1)), Keyed({{START_FEN, AFTER_D4, 1}}))},
-    {"an escaped quote stays inside a tag string", "[Event \"one\ntwo \\\"three\"]\n\n1. e4 1-0\n",
-     Keyed(MainLine(1, 1))},
-    {"an escaped quote before a closing bracket ends the string", "[Event \"one\ntwo \\\"]\n\n1. e4 1-0\n",
-     Keyed(MainLine(1, 1))},
+    {"an escaped quote stays inside a tag string", "[Event \"one two \\\"three\"]\n\n1. e4 1-0\n",
+     Keyed(MainLine(1, 1)), {}, {"malformed"}},
+    {"an escaped quote before a closing bracket ends the string", "[Event \"one two \\\"]\n\n1. e4 1-0\n",
+     Keyed(MainLine(1, 1)), {}, {"malformed"}},
     {"the text stops behind a move number", "[Result \"1-0\"]\n\n1. e4 e5 2.", Keyed(MainLine(2, 1)), {},
      {"Test move : []", "couldn't be converted"}},
     {"the text stops behind a white move", "[Result \"1-0\"]\n\n1. e4", Keyed(MainLine(1, 1)), {},
      {"Test move : []", "couldn't be converted"}},
     {"a game longer than the text keeps its first moves and its result",
      std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 3. " + Repeat("$1 $2 $3 $4 ", 2500) + " 0-1\n", Keyed(MainLine(4, -1))},
-    {"a file without tag lines is one game", Repeat("1. e4 e5 2. Nf3 Nc6 1-0\n\n", 700), Keyed(MainLine(4, 1)), {},
-     {"so far"}},
-    {"a long tag string is reported once",
-     "[Event \"" + Repeat(Repeat("y", 69) + "\n", 300) + "\"]\n\n1. e4 1-0\n", Keyed(MainLine(1, 1)), {"buf = {"}, {},
-     {}, 1},
+    {"a file without tag lines is a game for each marker", Repeat("1. e4 e5 2. Nf3 Nc6 1-0\n\n", 700),
+     Repeated(Keyed(MainLine(4, 1)), 700), {"50 so far", "700 so far\n", "700 games read, 700 replayed"}},
+    {"a long tag string is reported once", "[Event \"" + Repeat("y", 21000) + "\"]\n\n1. e4 1-0\n",
+     Keyed(MainLine(1, 1)), {"buf = {"}, {"malformed"}, {}, 1},
     {"an under-promotion makes the piece it names",
      std::string(TAGS) + "1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 5. bxa8=N e5 6. Nb6 axb6 1-0\n",
      Keyed(UnderPromotionLine(1)), {"Test move : [axb6]"}, {"couldn't be converted"}},
@@ -222,6 +230,74 @@ const std::vector<PgnRow> pgn_rows = {
      {"ParsePgn : move Nd2 couldn't be converted", "(1 of them up to a move that could not be converted)"}},
     {"a named knight is no ambiguity", std::string(TAGS) + "1. d4 d5 2. Nf3 Nf6 3. Nbd2 e6 1-0\n",
      GameRecords("d4 d5 Nf3 Nf6 Nbd2 e6", 1), {}, {"couldn't be converted"}},
+    // A tag ends on its line, however it is written there; the games after it are read.
+    {"an unescaped quote in a tag", std::string("[Event \"t\"]\n[White \"O\"Neill\"]\n\n1. e4 e5 1-0\n\n") + TAGS +
+                                        "1. d4 d5 0-1\n\n" + TAGS + "1. c4 1/2-1/2\n",
+     Joined(GameRecords("e4 e5", 1), Joined(GameRecords("d4 d5", -1), GameRecords("c4", 0))),
+     {"3 games read, 3 replayed", "\nLine 2: a malformed tag, read as far as it goes\n"}, {"Line 1:", "Line 3:"}},
+    {"a tag without its closing bracket", std::string("[Event \"a\"\n\n1. e4 e5 1-0\n\n") + TAGS + "1. d4 d5 0-1\n",
+     Joined(GameRecords("e4 e5", 1), GameRecords("d4 d5", -1)),
+     {"2 games read, 2 replayed", "\nLine 1: a malformed tag, read as far as it goes\n"}},
+    {"tags with an odd number of quotes or text after the string",
+     std::string("[Event \"a]\n[Site \"b\" x] [Round \"c\" y]\n\n1. e4 e5 1-0\n\n") + TAGS + "1. d4 d5 0-1\n",
+     Joined(GameRecords("e4 e5", 1), GameRecords("d4 d5", -1)),
+     {"2 games read, 2 replayed",
+      "\nLine 1: a malformed tag, read as far as it goes\nLine 2: a malformed tag, read as far as it goes\n"},
+     {"Line 2: a malformed tag, read as far as it goes\nLine 2:"}},
+    {"a NUL byte in a tag", "[Event \"a" + std::string(1, '\0') + "b\"]\n\n1. e4 e5 1-0\n\n" + TAGS + "1. d4 d5 0-1\n",
+     Joined(GameRecords("e4 e5", 1), GameRecords("d4 d5", -1)),
+     {"2 games read, 2 replayed", "\nLine 1: a malformed tag, read as far as it goes\n"}},
+    {"a bracket and blanks to the line end", std::string("[   \n\n1. e4 e5 1-0\n"), GameRecords("e4 e5", 1),
+     {"1 games read, 1 replayed", "Line 1: a malformed tag"}},
+    {"a malformed result tag is read as far as it goes", "[Result \"0-1\"\n\n1. e4 e5\n", GameRecords("e4 e5", -1),
+     {"1 games read, 1 replayed", "Line 1: a malformed tag"}},
+    {"a malformed position tag still leaves its game out",
+     "[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"\n\n1. g4 Kb1 1-0\n\n" + std::string(TAGS) + "1. d4 d5 0-1\n",
+     GameRecords("d4 d5", -1), {"2 games read, 1 replayed", "1 left out from a set-up position", "Line 1: a malformed"},
+     {"Test move : [g4]"}},
+    {"games without tags end at their markers", "1. e4 e5 1-0\n\n1. d4 d5 0-1 1. c4 c5 1/2-1/2\n",
+     Joined(GameRecords("e4 e5", 1), Joined(GameRecords("d4 d5", -1), GameRecords("c4 c5", 0))),
+     {"3 games read, 3 replayed"}},
+    // Tags, then a comment, or a blank line and a tag the block has, then tags: the first block
+    // is a game of its own. Other tags after a blank line are the same game's.
+    {"a game of tags without moves passes on no position",
+     "[Event \"Chapter 2\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n[Event \"game\"]\n\n"
+     "[Site \"here\"]\n\n1. e4 e5 1-0\n\n[Event \"study\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n"
+     "[Site \"there\"]\n\n1. g4 Kb1 1-0\n",
+     GameRecords("e4 e5", 1),
+     {"3 games read, 1 replayed (0 of them up to a move that could not be converted), 0 left out without a result, "
+      "1 left out from a set-up position\n1 left out without moves\nLine 1: a game without moves, left out\n"},
+     {"Test move : [g4]", "Line 13"}},
+    {"a game of tags and a comment passes on no result",
+     "[Event \"heading\"]\n[Result \"1-0\"]\n\n{The games of the round follow.}\n\n[Event \"game\"]\n\n1. e4 e5\n", {},
+     {"2 games read, 0 replayed", "1 left out without a result", "1 left out without moves\n",
+      "Line 1: a game without moves"},
+     {"Test move"}},
+    {"a figurine move stops the replay",
+     "\xEF\xBB\xBF[White \"J\xC3\xBCrgen\"]\n[Result \"1-0\"]\n\n1. e4 {sch\xC3\xB6n} e5 2. \xE2\x99\x98" "f3 "
+     "\xE2\x99\x9E" "c6 3. \xE2\x99\x97" "b5 1-0\n",
+     GameRecords("e4 e5", 1),
+     {"ParsePgn : move \xE2\x99\x98" "f3 couldn't be converted", "(1 of them up to a move that could not be converted)"},
+     {"Test move : [f3]", "malformed"}},
+    {"games of another variant are left out",
+     "[Variant \"Crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qa5 4. P@d4 1-0\n\n[Variant \"Three-check\"]\n\n"
+     "1. e4 e5 0-1\n\n[Variant \"Standard\"]\n\n1. d4 d5 1/2-1/2\n\n[Variant \"NORMAL\"]\n\n1. c4 1-0\n\n"
+     "[Variant \"chess\"]\n\n1. Nf3 1-0\n\n[Variant \"\"]\n\n1. b3 0-1\n",
+     Joined(Joined(GameRecords("d4 d5", 0), GameRecords("c4", 1)), Joined(GameRecords("Nf3", 1), GameRecords("b3", -1))),
+     {"6 games read, 4 replayed", "2 left out from a set-up position\n",
+      "Line 1: a game of the variant \"Crazyhouse\", left out with the set-up games\n"
+      "Line 5: a game of the variant \"Three-check\", left out with the set-up games\n"},
+     {"Test move : [e4]"}},
+    {"evaluations written as text are passed over",
+     std::string(TAGS) + "1. e4 += c5 2. Nf3 = d6 3. d4 ~ cxd4 4. Nxd4 +/- Nf6 5. Nc3 -/+ a6 6. Be3 +- e5\n"
+                         "7. Nb3 -+ Be6 8. f3 =+ Be7 1-0\n\n" + TAGS + "1. e4 d5 2. e5 f5 3. exf6 e.p. Nxf6 0-1\n",
+     Joined(GameRecords("e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6 Be3 e5 Nb3 Be6 f3 Be7", 1),
+            GameRecords("e4 d5 e5 f5 exf6 Nxf6", -1)),
+     {"2 games read, 2 replayed (0 of them"}, {"couldn't be converted", "not valid"}},
+    {"a comment never closed is named",
+     std::string(TAGS) + "1. e4 e5 1-0\n\n[Event \"t\"]\n[Result \"0-1\"]\n\n1. d4 {never closed\nd5 2. c4 1-0\n",
+     Joined(GameRecords("e4 e5", 1), GameRecords("d4", -1)),
+     {"2 games read, 2 replayed", "\nLine 9: a comment begun here is still open at the end of the file\n"}},
     {"a PGN file that cannot be opened leaves the temporary file alone", "", {}, {"Cannot open PGN file games.pgn\n"},
      {"Cannot create"}, {}, 0, true},
     {"a temporary file that cannot be created stops the step", std::string(TAGS) + "1. e4 1-0\n", {},
@@ -276,14 +352,15 @@ TEST_P(PgnRows, TemporaryFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Pgn, PgnRows, testing::ValuesIn(pgn_rows), RowName<PgnRow>);
 
-// Every line is echoed as it was read; a game's moves are read when its text ends.
+// Every line is echoed as it was read; a game's moves are read when its text ends, at the
+// marker that ends its main line.
 TEST(Pgn, EchoesTheFileAndTheMovesItReads) {
   ScratchDir dir;
   WriteBytes(dir.path + "/games.pgn", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 1-0\n\n" + TAGS + "1. d4 *\n");
   const BinaryResult result = RunTolvarIn(dir, {"-pgnsource", "games.pgn"});
-  const std::string expected = std::string("InitHT [17]\n") + TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n\n[Event \"t\"]\n" +
+  const std::string expected = std::string("InitHT [17]\n") + TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n" +
                                "Test move : [e4]\nTest move : [e5]\nTest move : [Nf3]\nTest move : [Nc6]\n" +
-                               "[Result \"?\"]\n\n1. d4 *\n" +
+                               "\n" + TAGS + "1. d4 *\n" +
                                "2 games read, 1 replayed (0 of them up to a move that could not be converted), 1 left "
                                "out without a result, 0 left out from a set-up position\n";
   ASSERT_NE(result.out.find("InitHT"), std::string::npos) << result.out;
@@ -330,26 +407,34 @@ std::string StartListing(const ScratchDir& dir) {
 
 // Games as Debian's xboard saved them (a score comment after every move) and the same games as
 // a server exports them (clock and eval comments, black move numbers, NAGs, marks, a variation)
-// give the temporary file that a copy cleaned of all of that by pgn-extract gives, and so the
-// same book.
+// give the temporary file that a copy cleaned of all of that by pgn-extract gives, and a copy
+// it writes without tags, and so the same book.
 TEST(Pgn, SavedGamesGiveTheBookOfTheirCleanCopies) {
   const std::string pgn_extract = "/usr/games/pgn-extract";
   ASSERT_TRUE(std::filesystem::exists(pgn_extract)) << "run 'make deps' (package pgn-extract)";
   const int games = 6;
   std::vector<std::string> temps;
   std::vector<std::string> listings;
+  struct Copy {
+    const char* what;
+    std::vector<std::string> args;  // pgn-extract's; none: the file itself
+  };
+  const Copy copies[] = {{"", {}}, {" cleaned by pgn-extract", {"-C", "-N", "-V"}},
+                         {" without tags by pgn-extract", {"--notags"}}};
   for (const char* name : {"xboard_games.pgn", "server_export.pgn"}) {
-    for (bool clean : {false, true}) {
-      SCOPED_TRACE(std::string(name) + (clean ? " cleaned by pgn-extract" : ""));
+    for (const Copy& copy : copies) {
+      SCOPED_TRACE(std::string(name) + copy.what);
       ScratchDir dir;
       std::string pgn = PGN_DATA + name;
-      if (clean) {
+      if (!copy.args.empty()) {
         BinaryRun run;
-        run.args = {"-C", "-N", "-V", "-s", "-o", dir.path + "/clean.pgn", pgn};
+        run.args = copy.args;
+        run.args.insert(run.args.end(), {"-s", "-o", dir.path + "/copy.pgn", pgn});
         const BinaryResult extract = RunBinary(pgn_extract, run);
         ASSERT_EQ(extract.exit_code, 0) << extract.err;
-        pgn = dir.path + "/clean.pgn";
-        EXPECT_EQ(CountOf(ReadBytes(pgn), "{"), 0);
+        pgn = dir.path + "/copy.pgn";
+        const std::string text = ReadBytes(pgn);
+        EXPECT_EQ(CountOf(text, copy.args[0] == "--notags" ? "[Event" : "{"), 0);
       }
       const BinaryResult step = TempFileOf(dir, pgn);
       ASSERT_EQ(step.exit_code, 0) << step.out << step.err;
@@ -368,6 +453,48 @@ TEST(Pgn, SavedGamesGiveTheBookOfTheirCleanCopies) {
     EXPECT_TRUE(temps[i] == temps[0]) << "file " << i << " gives another temporary file";
     EXPECT_EQ(listings[i], listings[0]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A collection with every flaw that step 1 passes over mixed into ordinary games gives, record
+// for record, the temporary file of the same games written cleanly, and the end of the step
+// names what it left out and why.
+TEST(Pgn, FlawedGamesGiveTheRecordsOfTheirCleanCopy) {
+  ScratchDir flawed_dir, clean_dir;
+  const BinaryResult flawed = TempFileOf(flawed_dir, PGN_DATA + "flawed_games.pgn");
+  const BinaryResult clean = TempFileOf(clean_dir, PGN_DATA + "flawed_games_clean.pgn");
+  ASSERT_EQ(flawed.exit_code, 0) << flawed.out << flawed.err;
+  ASSERT_EQ(clean.exit_code, 0) << clean.out << clean.err;
+  const std::string records = ReadBytes(clean_dir.path + "/temp.dat");
+  EXPECT_EQ(records.size(), size_t(16 * 182));
+  EXPECT_TRUE(ReadBytes(flawed_dir.path + "/temp.dat") == records) << "the flawed copy gives other records";
+  const std::string clean_count = "13 games read, 12 replayed (0 of them up to a move that could not be converted), "
+                                  "1 left out without a result, 0 left out from a set-up position\n";
+  EXPECT_EQ(clean.out.substr(clean.out.size() - std::min(clean.out.size(), clean_count.size())), clean_count);
+  const std::string flawed_count =
+      "18 games read, 12 replayed (1 of them up to a move that could not be converted), 1 left out without a "
+      "result, 3 left out from a set-up position\n"
+      "2 left out without moves\n"
+      "Line 6: a malformed tag, read as far as it goes\n"
+      "Line 13: a malformed tag, read as far as it goes\n"
+      "Line 14: a malformed tag, read as far as it goes\n"
+      "Line 33: a malformed tag, read as far as it goes\n"
+      "Line 42: a game without moves, left out\n"
+      "Line 58: a game without moves, left out\n"
+      "Line 79: a game of the variant \"Crazyhouse\", left out with the set-up games\n"
+      "Line 90: a game of the variant \"Three-check\", left out with the set-up games\n"
+      "Line 154: a comment begun here is still open at the end of the file\n";
+  EXPECT_EQ(flawed.out.substr(flawed.out.size() - std::min(flawed.out.size(), flawed_count.size())), flawed_count);
+  EXPECT_NE(flawed.out.find("ParsePgn : move \xE2\x99\x98" "c3 couldn't be converted\n"), std::string::npos);
+
+  // Debian's pgn-extract reads as many games in the clean copy.
+  BinaryRun run;
+  run.args = {"-s", "-o", clean_dir.path + "/games.pgn", PGN_DATA + "flawed_games_clean.pgn"};
+  ASSERT_EQ(RunBinary("/usr/games/pgn-extract", run).exit_code, 0);
+  EXPECT_EQ(CountOf(ReadBytes(clean_dir.path + "/games.pgn"), "[Event "), 13);
 }
 
 }  // namespace
