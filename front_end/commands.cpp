@@ -11,12 +11,6 @@
 #include "search/root.h"
 #include "search/stats.h"
 
-namespace {
-
-constexpr int32_t SMALLEST_HASH_SIZE = 17, LARGEST_HASH_SIZE = 25;
-
-}  // namespace
-
 void Hint() {
   ComputeTimeBudget();
   Move move = SearchGamePosition();
