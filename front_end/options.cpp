@@ -94,8 +94,8 @@ bool CheckValue(const NumericValue& value) {
   double number = 0;
   // Written so that a NaN fails too.
   if (ReadWholeText(value.text, value.whole, &number) && number >= value.lowest && number <= value.highest) return true;
-  printf("%s must be %s from %.10g to %.10g, not %s\n", value.option, value.whole ? "a whole number" : "a number of seconds",
-         value.lowest, value.highest, value.text);
+  printf("%s must be %s from %.10g to %.10g, not \"%s\"\n", value.option,
+         value.whole ? "a whole number" : "a number of seconds", value.lowest, value.highest, value.text);
   return false;
 }
 

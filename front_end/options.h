@@ -30,7 +30,7 @@ struct NumericValue {
 extern NumericValue max_time_value, max_ply_value, hash_size_value, max_book_moves_value;
 
 // True when the option was not given or its text is a number in its range; otherwise says so
-// on standard output ("-maxply must be a whole number from 1 to 1000000, not abc").
+// on standard output: -maxply must be a whole number from 1 to 1000000, not "abc".
 bool CheckValue(const NumericValue& value);
 
 // Walks argv[1..argc-1]: every argument that starts with '-' selects the first option whose

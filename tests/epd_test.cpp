@@ -652,7 +652,8 @@ TEST(EpdRunner, ASuiteOfAnyLengthTakesTheSameMemory) {
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(row.said), std::string::npos) << r.out;
     const std::string report = ReadFile(dir.path + "/report.txt");
-    EXPECT_NE(report.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos)
+        << report;
   }
 }
 

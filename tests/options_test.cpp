@@ -214,7 +214,7 @@ TEST(OptionValues, ANumberOutsideItsRangeIsRefusedBeforeAnyFileIsTouched) {
   auto add = [&rows](std::vector<std::string> args, const std::string& option, const std::string& value,
                      const std::string& range, int exit_code = 1) {
     args.insert(args.end(), {option, value});
-    rows.push_back({args, option + " must be " + range + ", not " + value + "\n", exit_code});
+    rows.push_back({args, option + " must be " + range + ", not \"" + value + "\"\n", exit_code});
   };
   for (const char* value : {"1073741824", "2147483648", "0", "-1", "abc", "12x", "", "1000001"})
     add(step_1, "-max_book_moves", value, "a whole number from 1 to 1000000");
@@ -222,10 +222,12 @@ TEST(OptionValues, ANumberOutsideItsRangeIsRefusedBeforeAnyFileIsTouched) {
     add(runner, "-maxtime", value, "a number of seconds from 0.01 to 21474836");
   for (const char* value : {"0", "-1", "abc", "1000001", "4.5", "99999999999"})
     add(runner, "-maxply", value, "a whole number from 1 to 1000000");
-  for (const char* value : {"16", "26", "abc", "18x", ""}) add(runner, "-hashsize", value, "a whole number from 17 to 25");
+  for (const char* value : {"16", "26", "abc", "18x", ""})
+    add(runner, "-hashsize", value, "a whole number from 17 to 25");
   // The xboard mode ends a bad table size through its fatal report, as it always has.
   for (const char* value : {"18x", "abc"}) add({}, "-hashsize", value, "a whole number from 17 to 25", 255);
-  for (const char* value : {"1", "1000000", " 12 "}) rows.push_back({{"-pgnsource", "games.pgn", "-max_book_moves", value}, "", 0});
+  for (const char* value : {"1", "1000000", " 12 "})
+    rows.push_back({{"-pgnsource", "games.pgn", "-max_book_moves", value}, "", 0});
   rows.push_back({{"-analyse", "suite.epd", "-maxtime", "0.01", "-maxply", "1", "-hashsize", "17"}, "", 0});
   rows.push_back({{"-analyse", "suite.epd", "-maxtime", "21474836", "-maxply", "3", "-hashsize", "+18"}, "", 0});
   rows.push_back({{"-analyse", "suite.epd", "-maxtime", "0.3", "-maxply", "1000000"}, "", 0});
@@ -250,8 +252,8 @@ TEST(OptionValues, ANumberOutsideItsRangeIsRefusedBeforeAnyFileIsTouched) {
     EXPECT_EQ(r.out.find("InitHT ["), std::string::npos) << r.out;
     EXPECT_EQ(DirectoryContents(dir.path), user_files);
     if (row.exit_code == 255) {
-      EXPECT_NE(r.out.find(row.message + "Error in file hash in line 28 \nInvalid hash table size\n"), std::string::npos)
-          << r.out;
+      const std::string fatal_report = "Error in file hash in line 28 \nInvalid hash table size\n";
+      EXPECT_NE(r.out.find(row.message + fatal_report), std::string::npos) << r.out;
     }
   }
 }
