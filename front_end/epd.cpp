@@ -1,12 +1,13 @@
 #include "front_end/epd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "board_and_moves/notation.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
+#include "front_end/seam.h"
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/playstate.h"
@@ -16,14 +17,21 @@
 
 namespace {
 
-// fgets hands a longer line over in pieces of at most this many characters less one.
+// A line holds at most this many characters less one, its line end counted; a longer line is
+// named and passed over whole.
 constexpr int LINE_SIZE = 4096;
 constexpr int MOVE_TEXT_SIZE = 128;
 // Shorter lines, the line end counted, end the run: a suite may carry notes after a blank line.
 constexpr size_t SHORTEST_LINE = 5;
+// What one read of the suite takes in at most.
+constexpr size_t BLOCK_SIZE = 1 << 16;
+constexpr size_t TEMP_NAME_SIZE = 4096;
+
+const char* const NOT_FOUND = "notfound.epd";
 
 struct EpdRun {
   FILE* notfound;
+  char beside[TEMP_NAME_SIZE];  // the name notfound.epd is written under, empty when in place
   int32_t total_nodes;
   int32_t total_qnodes;
   bool failed;  // a file could not be read or written: the run does not end as a success
@@ -43,34 +51,116 @@ bool ReadExpectedMoveText(const char* line, char* text) {
   return true;
 }
 
-// The whole suite, read before any file of the run is created: "-analyse notfound.epd" runs
-// the positions missed last time, and creating notfound.epd first would empty it. False when
-// the file cannot be read (a directory, a failing disk).
-bool ReadSuite(FILE* file, std::string& suite) {
-  char block[LINE_SIZE];
-  for (size_t n; (n = std::fread(block, 1, sizeof(block), file)) > 0;) suite.append(block, n);
-  return !std::ferror(file);
+// The suite as it comes, cut into lines: nothing is read before it is needed, so the lines of a
+// pipe are analysed as they arrive, and a suite of any length takes the same memory.
+struct SuiteReader {
+  FILE* file;
+  size_t start, end;  // the bytes of `block` not handed over yet
+  bool ended, failed;
+  int32_t line_number;  // of the line handed over last
+  char block[BLOCK_SIZE];
+};
+
+SuiteReader suite_reader;
+
+void StartReading(SuiteReader& r, FILE* file) {
+  r.file = file;
+  r.start = r.end = 0;
+  r.ended = r.failed = false;
+  r.line_number = 0;
 }
 
-// The next line of the suite as fgets hands it over: up to and with its line end, a longer
-// line in pieces of LINE_SIZE - 1 characters. Its length counts every byte, since a suite may
-// carry a zero byte before a line end that notfound.epd must keep.
-size_t NextLine(const std::string& suite, size_t& at, char* line) {
-  if (at >= suite.size()) return 0;
-  size_t end = suite.find('\n', at);
-  end = end == std::string::npos ? suite.size() : end + 1;
-  if (end - at > size_t(LINE_SIZE - 1)) end = at + LINE_SIZE - 1;
-  const size_t length = end - at;
-  std::memcpy(line, suite.data() + at, length);
-  line[length] = 0;
-  at = end;
-  return length;
+bool Refill(SuiteReader& r) {
+  if (r.ended) return false;
+  const int64_t count = ReadAvailable(r.file, r.block, sizeof r.block);
+  r.start = 0;
+  r.end = count > 0 ? size_t(count) : 0;
+  r.ended = count <= 0;
+  r.failed = count < 0;
+  return count > 0;
 }
 
-void CloseNotFound(EpdRun& run) {
-  if (run.notfound != nullptr && CloseWritten(run.notfound)) return;
+enum class LineKind { NONE, WHOLE, TOO_LONG };
+
+// The next line of the suite with its line end into `line`, 0-terminated. Its length counts
+// every byte, since a suite may carry a zero byte before a line end that notfound.epd must
+// keep. A line longer than the buffer holds is TOO_LONG: `line` has its first LINE_SIZE - 1
+// bytes, and the rest waits to be passed over (SkipRestOfLine).
+LineKind NextLine(SuiteReader& r, char* line, size_t& length) {
+  length = 0;
+  line[0] = 0;
+  for (;;) {
+    if (r.start == r.end && !Refill(r)) {
+      if (r.failed || length == 0) return LineKind::NONE;
+      r.line_number++;
+      return LineKind::WHOLE;  // the last line, without a line end
+    }
+    if (length == size_t(LINE_SIZE - 1)) {
+      r.line_number++;
+      return LineKind::TOO_LONG;
+    }
+    const char* from = r.block + r.start;
+    size_t take = std::min(r.end - r.start, size_t(LINE_SIZE - 1) - length);
+    const char* line_end = static_cast<const char*>(std::memchr(from, '\n', take));
+    if (line_end) take = size_t(line_end - from) + 1;
+    std::memcpy(line + length, from, take);
+    length += take;
+    line[length] = 0;
+    r.start += take;
+    if (line_end) {
+      r.line_number++;
+      return LineKind::WHOLE;
+    }
+  }
+}
+
+void SkipRestOfLine(SuiteReader& r) {
+  while (r.start < r.end || Refill(r)) {
+    const char* from = r.block + r.start;
+    const char* line_end = static_cast<const char*>(std::memchr(from, '\n', r.end - r.start));
+    r.start = line_end ? size_t(line_end - r.block) + 1 : r.end;
+    if (line_end) return;
+  }
+}
+
+// notfound.epd is written under a name of its own beside it and put in place when the run
+// ends: a run of the positions missed last time (-analyse notfound.epd) reads the old file
+// while it writes the new one. A device (a link to /dev/null) is written in place.
+void OpenNotFound(EpdRun& run) {
+  run.beside[0] = 0;
+  if (IsDevice(NOT_FOUND)) run.notfound = std::fopen(NOT_FOUND, "w");
+  else if (!IsDirectory(NOT_FOUND)) run.notfound = CreateFileBeside(NOT_FOUND, run.beside, sizeof run.beside);
+  if (run.notfound == nullptr) run.beside[0] = 0;
+}
+
+// keep: the suite was read as far as the run went; a run cut short by a read error leaves the
+// notfound.epd there was.
+void CloseNotFound(EpdRun& run, bool keep) {
+  bool written = run.notfound != nullptr && CloseWritten(run.notfound);
+  if (run.beside[0]) {
+    if (written && keep) written = ReplaceFile(run.beside, NOT_FOUND);
+    if (!written || !keep) RemoveFile(run.beside);
+  }
+  if (written) return;
   printf("Cannot write notfound.epd\n");
   run.failed = true;
+}
+
+// The report and notfound.epd in one file would write each over the other, and the report
+// over the suite would write over what it reports on: both are refused before anything is
+// read or written.
+bool ReportHasAPlaceOfItsOwn(const char* report_file, const char* epd_file) {
+  if (report_file == nullptr) return true;
+  if (SameFile(report_file, epd_file)) {
+    printf("Cannot write the report into the EPD file %s itself: nothing is analysed\n", report_file);
+    return false;
+  }
+  if (SamePlace(report_file, NOT_FOUND)) {
+    printf("Cannot write the report into %s, the file of the missed positions (notfound.epd): nothing is analysed\n",
+           report_file);
+    return false;
+  }
+  return true;
 }
 
 // The expected move of the line, 0 when it has none or its text names no legal move.
@@ -116,36 +206,56 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
                     int32_t max_depth, const char* description) {
   analyze_mode = 1;
   ClearSearchStats(search_stats);
-  EpdRun run = {nullptr, 0, 0, false};
+  EpdRun run = {};
 
   FILE* file = std::fopen(epd_file, "r");
   if (file == nullptr) {
     printf("Cannot open file %s\n", epd_file);
     return false;
   }
-  std::string suite;
-  const bool read = ReadSuite(file, suite);
-  std::fclose(file);
-  if (!read) {
+  if (!ReportHasAPlaceOfItsOwn(report_file, epd_file)) {
+    std::fclose(file);
+    return false;
+  }
+  // The search's input poll would take the suite's lines for commands.
+  if (IsStandardInput(file)) InstallSeam(SearchInput::NONE);
+  SuiteReader& reader = suite_reader;
+  StartReading(reader, file);
+
+  // The first line is read before any file of the run is made: a suite that cannot be read at
+  // all (a directory) leaves everything as it was.
+  static char line[LINE_SIZE];
+  size_t length = 0;
+  LineKind kind = NextLine(reader, line, length);
+  if (reader.failed) {
     printf("Cannot read file %s\n", epd_file);
+    std::fclose(file);
     return false;
   }
-  // The report would be written over the suite it reports on.
-  if (report_file != nullptr && SameFile(report_file, epd_file)) {
-    printf("Cannot write the report into the EPD file %s itself: nothing is analysed\n", report_file);
-    return false;
-  }
-  run.notfound = std::fopen("notfound.epd", "w");
+  OpenNotFound(run);
   if (report_file != nullptr && !OpenReport(report_file, description)) run.failed = true;
 
-  static char line[LINE_SIZE];
-  for (size_t at = 0, length; (length = NextLine(suite, at, line)) > 0;) {
+  for (; kind != LineKind::NONE; kind = NextLine(reader, line, length)) {
+    // A line whose text is short ends the run however long the line runs: one that starts with
+    // a zero byte too, as all of /dev/zero does.
     if (std::strlen(line) < SHORTEST_LINE) break;
+    if (kind == LineKind::TOO_LONG) {
+      printf("Line %d of %s is longer than %d characters: passed over\n", reader.line_number, epd_file,
+             LINE_SIZE - 1);
+      SkipRestOfLine(reader);
+      continue;
+    }
     AnalysePosition(run, pos, line, length, time_per_position, max_depth);
   }
+  const bool read = !reader.failed;
+  if (!read) {
+    printf("Cannot read file %s\n", epd_file);
+    run.failed = true;
+  }
+  std::fclose(file);
 
   ReportResults(run.total_nodes, run.total_qnodes);
   if (!CloseReport()) run.failed = true;
-  CloseNotFound(run);
+  CloseNotFound(run, read);
   return !run.failed;
 }

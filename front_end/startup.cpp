@@ -40,6 +40,27 @@ void EchoArguments(int argc, const char* const argv[]) {
   for (int i = 0; i < argc; i++) printf("%s\n", argv[i]);
 }
 
+// The numbers the job reads, each checked before the job opens any file: all of them are
+// said at once. The xboard mode ends a bad table size through the fatal report, as it always
+// has: an interface or a console knows that end.
+bool CheckValuesOf(Job job) {
+  switch (job) {
+    case Job::BUILD_BOOK:
+      return true;
+    case Job::PGN_TO_TEMP_FILE:
+      return CheckValue(max_book_moves_value);
+    case Job::ANALYSE_EPD: {
+      const bool time = CheckValue(max_time_value), depth = CheckValue(max_ply_value);
+      return CheckValue(hash_size_value) && time && depth;
+    }
+    case Job::XBOARD:
+    case Job::NONE:
+      if (!CheckValue(hash_size_value)) ReportInvalidHashSize();
+      return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 Job SelectJob() {
@@ -51,6 +72,7 @@ Job SelectJob() {
 }
 
 int RunJob(Job job) {
+  if (!CheckValuesOf(job)) return EXIT_FAILURE;
   switch (job) {
     case Job::BUILD_BOOK:
       InitHT(BOOK_BUILDING_HASH_SIZE);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 void SleepMs(int32_t milliseconds) {
   timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
@@ -65,6 +67,39 @@ bool IsDirectory(const char* name) {
 bool IsDevice(const char* name) {
   struct stat status;
   return ::stat(name, &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
+}
+
+bool IsStandardInput(FILE* file) {
+  struct stat open_file, input;
+  return ::fstat(::fileno(file), &open_file) == 0 && ::fstat(STDIN_FILENO, &input) == 0 &&
+         open_file.st_dev == input.st_dev && open_file.st_ino == input.st_ino;
+}
+
+namespace {
+// The directory part of a name, "." when it has none.
+std::string DirectoryOf(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) return ".";
+  return slash == name ? "/" : std::string(name, size_t(slash - name));
+}
+
+const char* LastName(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  return slash ? slash + 1 : name;
+}
+}  // namespace
+
+bool SamePlace(const char* a, const char* b) {
+  if (SameFile(a, b)) return true;
+  return *LastName(a) != 0 && std::strcmp(LastName(a), LastName(b)) == 0 &&
+         SameFile(DirectoryOf(a).c_str(), DirectoryOf(b).c_str());
+}
+
+int64_t ReadAvailable(FILE* file, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(::fileno(file), buffer, size);
+    if (count >= 0 || errno != EINTR) return count;
+  }
 }
 
 namespace {

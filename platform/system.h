@@ -34,6 +34,17 @@ bool IsDirectory(const char* name);
 // A name that leads to neither a file of the disk nor a directory: a device or a pipe.
 bool IsDevice(const char* name);
 
+// True when both names lead to one file (SameFile), or, where there is no such file yet, name
+// one place: one last name in one directory ("notfound.epd" and "./notfound.epd").
+bool SamePlace(const char* a, const char* b);
+// True when the open file is the process's standard input (the same file, by any name).
+bool IsStandardInput(FILE* file);
+// Reads what the file hands over now, at most `size` bytes, waiting only while it has none: a
+// pipe gives what its writer has written so far, not a whole buffer. The stream's own buffer
+// is passed by, so read a file either this way or through the stream. The count read; 0 at the
+// end of the file, -1 when it cannot be read (a directory, a failing disk).
+int64_t ReadAvailable(FILE* file, char* buffer, size_t size);
+
 constexpr size_t LARGE_PAGE_BYTES = size_t(1) << 21;
 
 // Memory for a table read at random, from the general allocator (free it with std::free),

@@ -14,8 +14,10 @@ HashBucket* hash_table = nullptr;
 int32_t hash_buckets = 0;
 int32_t hash_mask = 0;
 
+void ReportInvalidHashSize() { seam.fatal_error("Invalid hash table size", "hash", SIZE_MESSAGE_LINE); }
+
 void InitHT(int32_t size_exponent) {
-  if (size_exponent < SMALLEST_HASH_SIZE || size_exponent > LARGEST_HASH_SIZE) seam.fatal_error("Invalid hash table size", "hash", SIZE_MESSAGE_LINE);
+  if (size_exponent < SMALLEST_HASH_SIZE || size_exponent > LARGEST_HASH_SIZE) ReportInvalidHashSize();
   printf("InitHT [%d]\n", size_exponent);
   hash_buckets = int32_t(1) << (size_exponent - 1);
   hash_mask = hash_buckets - 1;

@@ -42,9 +42,10 @@ constexpr int32_t SMALLEST_HASH_SIZE = 17, LARGEST_HASH_SIZE = 25;
 // Allocates and clears 2^(size_exponent - 1) buckets; a size outside 17..25 or a failed
 // allocation ends the program.
 void InitHT(int32_t size_exponent);
-// The size's fatal report names line 28 of "hash" wherever the check stands: the message has
-// always read so, and users and scripts know it by that text.
+// The size's fatal report; it names line 28 of "hash" wherever the check stands: the message
+// has always read so, and users and scripts know it by that text.
 constexpr int32_t SIZE_MESSAGE_LINE = 28;
+void ReportInvalidHashSize();
 void ClearHT();
 
 // The bucket a key falls into.

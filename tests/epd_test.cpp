@@ -1,6 +1,9 @@
 // The EPD runner driven as a user runs it: `tolvar -analyse` on small suites written into a
 // scratch directory, with the report, "notfound.epd" and standard output read back line by line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "search/pawns.h"
 #include "search/report.h"
 #include "tests/data_files.h"
+#include "tests/engine_session.h"
 #include "tests/run_binary.h"
 
 namespace {
@@ -335,16 +340,44 @@ TEST(EpdRunner, ExpectedMoveTextEndsAtSemicolonOrLineEnd) {
   }
 }
 
-// A line past 4095 characters arrives in pieces of at most 4095, each taken as a line of its own.
-TEST(EpdRunner, OverlongLineIsReadInPieces) {
-  const std::string line = kBackRank + " bm Ra8; c0 \"" + std::string(9000, 'x') + "\";\n";
-  Analysis a = Analyse(line, {"-maxply", "3", "-outfile", "report.txt"});
-  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
-  EXPECT_NE(a.report_text.find("positiones searched = 3\n"), std::string::npos);
-  EXPECT_NE(a.report_text.find("best moves identified = 1\n"), std::string::npos);
-  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 1 (100%)\n"), std::string::npos);
-  EXPECT_NE(a.report_text.find("Analysing position : " + line.substr(0, 4095) + EpdText(kBackRank) + "\n"),
-            std::string::npos);
+// A line of more than 4095 characters, its line end counted, is named and passed over whole;
+// the lines around it are searched as if it were not there.
+TEST(EpdRunner, OverlongLineIsPassedOverWhole) {
+  const std::string head = kBackRank + " bm Ra8; c0 \"";
+  // A line of the given length with its line end ("" for none), found by Ra8.
+  auto line_of = [&head](size_t length, const std::string& end) {
+    return head + std::string(length - head.size() - 2 - end.size(), 'x') + "\";" + end;
+  };
+  struct Row {
+    const char* what;
+    std::string suite;
+    int searched, found;
+    std::vector<int> passed_over;  // the lines named
+  };
+  const std::string found = kBackRank + " bm Ra8; id \"found\";\n";
+  const std::vector<Row> rows = {
+      {"four lines, the second too long", found + line_of(9000, "\n") + kMissed + kNoBm, 3, 1, {2}},
+      {"the longest line", line_of(4095, "\n") + kMissed, 2, 1, {}},
+      {"one character more", line_of(4096, "\n") + kMissed, 1, 0, {1}},
+      {"the longest last line without a line end", kMissed + line_of(4095, ""), 2, 1, {}},
+      {"a last line without a line end too long", kMissed + line_of(4096, ""), 1, 0, {2}},
+      {"two too long in a row", line_of(5000, "\n") + line_of(20000, "\n") + kMissed, 1, 0, {1, 2}},
+  };
+  const std::string named = " of suite.epd is longer than 4095 characters: passed over\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Analysis a = Analyse(row.suite, {"-maxply", "3", "-outfile", "report.txt"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+    EXPECT_NE(a.report_text.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos)
+        << a.report_text;
+    EXPECT_NE(a.report_text.find("  from the rest, best moves found = " + std::to_string(row.found) + " "),
+              std::string::npos);
+    EXPECT_EQ(a.notfound, kMissed);
+    EXPECT_EQ(CountOf(a.run.out, named), int(row.passed_over.size())) << a.run.out;
+    for (int line : row.passed_over)
+      EXPECT_NE(a.run.out.find("\nLine " + std::to_string(line) + named), std::string::npos) << a.run.out;
+    EXPECT_EQ(a.report_text.find("Analysing position : " + head) != std::string::npos, row.passed_over.empty());
+  }
 }
 
 TEST(EpdRunner, EpdModeWritesOneRecordPerPosition) {
@@ -412,6 +445,8 @@ TEST(EpdRunner, FilesThatCannotBeReadOrWrittenFailTheRun) {
     BinaryResult r = RunBinary(TOLVAR_BINARY, run);
     EXPECT_EQ(r.exit_code, 1) << r.out;
     EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
+    for (const auto& [name, bytes] : DirectoryContents(dir.path))
+      EXPECT_EQ(name.rfind("notfound.epd.", 0), std::string::npos) << "left behind: " << name;
   }
 }
 
@@ -449,7 +484,24 @@ TEST(EpdRunner, TheSuiteNamedAsAFileOfTheRun) {
     EXPECT_NE(r.out.find(row.message), std::string::npos) << r.out;
     EXPECT_EQ(ReadFile(dir.path + "/notfound.epd"), kMissed) << "missed again, or never touched";
     if (row.exit_code != 0) { EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out; }
+    // The new notfound.epd is written under a name of its own and put in place at the end.
+    EXPECT_EQ(DirectoryContents(dir.path).size(), row.link ? 2u : 1u);
   }
+}
+
+// notfound.epd that leads to a device is written in place: the link stays, and the device too.
+TEST(EpdRunner, NotFoundThatIsADeviceIsWrittenInPlace) {
+  ScratchDir dir;
+  WriteFile(dir.path + "/suite.epd", kMissed);
+  std::filesystem::create_symlink("/dev/null", dir.path + "/notfound.epd");
+  BinaryRun run;
+  run.args = {"-analyse", "suite.epd", "-maxply", "3"};
+  run.working_dir = dir.path;
+  BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  const std::map<std::string, std::string> left = {{"suite.epd", kMissed}, {"notfound.epd", "-> /dev/null"}};
+  EXPECT_EQ(DirectoryContents(dir.path), left);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 // The promotion piece after the destination is part of the expected move: an under-promotion
@@ -480,6 +532,129 @@ TEST(EpdRunner, MissedLinesKeepEveryByte) {
   Analysis a = Analyse(line + line, {"-maxply", "2"});
   ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
   EXPECT_EQ(a.notfound, line + line);
+}
+
+// The report and the missed positions in one file would write each over the other: a report
+// that names notfound.epd, by any path or through a link, whether it is there yet or not, is
+// refused before anything is read or written.
+TEST(EpdRunner, AReportNamedAsNotFoundIsRefused) {
+  struct Row {
+    const char* what;
+    std::string report;  // "{dir}" stands for the working directory
+    bool notfound_there;
+    const char* link;  // made to notfound.epd first, or none
+  };
+  const std::vector<Row> rows = {
+      {"by its name", "notfound.epd", false, nullptr},
+      {"by its name, there from an earlier run", "notfound.epd", true, nullptr},
+      {"by a path", "./sub/../notfound.epd", false, nullptr},
+      {"by the whole path", "{dir}/notfound.epd", true, nullptr},
+      {"through a link", "report.txt", true, "report.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    WriteFile(dir.path + "/suite.epd", kMissed);
+    std::filesystem::create_directory(dir.path + "/sub");
+    if (row.notfound_there) WriteFile(dir.path + "/notfound.epd", kNoBm);
+    if (row.link) std::filesystem::create_symlink("notfound.epd", dir.path + "/" + row.link);
+    const auto before = DirectoryContents(dir.path);
+    std::string report = row.report;
+    if (report.rfind("{dir}", 0) == 0) report = dir.path + report.substr(5);
+    BinaryRun run;
+    run.args = {"-analyse", "suite.epd", "-outfile", report, "-maxply", "3"};
+    run.working_dir = dir.path;
+    BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("\nCannot write the report into " + report +
+                         ", the file of the missed positions (notfound.epd): nothing is analysed\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out;
+    EXPECT_EQ(DirectoryContents(dir.path), before);
+  }
+}
+
+// A suite that is a pipe is read as it comes: each line is analysed as soon as it arrives, before
+// the next one is written. Standard input as the suite is read by the runner alone (the search's
+// input poll would take a line that comes during a search for a command).
+TEST(EpdRunner, APipedSuiteIsAnalysedLineByLine) {
+  const std::string first = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - id \"first\";";
+  const std::string second = kMissed.substr(0, kMissed.size() - 1);
+  for (const bool named_pipe : {true, false}) {
+    SCOPED_TRACE(named_pipe ? "a named pipe" : "standard input");
+    ScratchDir dir;
+    const std::string fifo = dir.path + "/suite.fifo";
+    if (named_pipe) {
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    }
+    EngineSession engine({"-analyse", named_pipe ? "suite.fifo" : "/dev/stdin", "-maxtime", "1", "-maxply", "60",
+                          "-outfile", "report.txt"},
+                         dir.path);
+    ASSERT_TRUE(engine.Started());
+    int feed = -1;
+    if (named_pipe) {
+      // The pipe has no reader until the engine opens it.
+      for (int tries = 0; feed < 0 && tries < 3000; tries++) {
+        feed = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (feed < 0) usleep(10000);
+      }
+      ASSERT_GE(feed, 0) << "the engine never opened the pipe";
+      fcntl(feed, F_SETFL, 0);
+    }
+    auto send = [&](const std::string& line) {
+      if (!named_pipe) return engine.Send(line);
+      const std::string text = line + "\n";
+      ASSERT_EQ(write(feed, text.data(), text.size()), ssize_t(text.size()));
+    };
+    send(first);
+    ASSERT_TRUE(engine.WaitFor("Analysing position : " + first + "\n", 60)) << engine.Output();
+    send(second);  // while the first is searched
+    EXPECT_TRUE(engine.WaitFor("Analysing position : " + second + "\n", 60)) << engine.Output();
+    if (named_pipe) close(feed);
+    EXPECT_EQ(engine.Finish(60), 0) << engine.Output();
+    EXPECT_EQ(engine.Output().find("AddTo Queue"), std::string::npos) << engine.Output();
+    const std::string report = ReadFile(dir.path + "/report.txt");
+    EXPECT_NE(report.find("positiones searched = 2\n"), std::string::npos) << report;
+    EXPECT_EQ(ReadFile(dir.path + "/notfound.epd"), kMissed);
+  }
+}
+
+// Memory does not grow with the suite: a line of any length is passed over, and a suite of zero
+// bytes ends at once (a line whose text is empty ends the run, as a blank line does).
+TEST(EpdRunner, ASuiteOfAnyLengthTakesTheSameMemory) {
+  ScratchDir dir;
+  {
+    // Most of its 300 MB a hole, read back as zero bytes.
+    std::ofstream out(dir.path + "/long.epd", std::ios::binary);
+    out << kBackRank << " bm Ra8; c0 \"";
+    out.seekp(300 << 20);
+    out << "\"\n" << kMissed;
+  }
+  struct Row {
+    const char* suite;
+    int searched;
+    const char* said;
+  };
+  const std::vector<Row> rows = {
+      {"long.epd", 1, "\nLine 1 of long.epd is longer than 4095 characters: passed over\n"},
+      {"/dev/zero", 0, "\nInitialized tablebases : 0\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.suite);
+    BinaryRun run;
+    run.args = {"-analyse", row.suite, "-maxply", "3", "-outfile", "report.txt"};
+    run.working_dir = dir.path;
+    run.timeout_seconds = 120;
+    LimitMemory(run, 64);
+    BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(row.said), std::string::npos) << r.out;
+    const std::string report = ReadFile(dir.path + "/report.txt");
+    EXPECT_NE(report.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos)
+        << report;
+  }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// The command-line parser and the job it selects, run in-process on the start-up settings.
+// The command-line parser and the job it selects, run in-process on the start-up settings; the
+// check of the numbers each job reads, through the real binary.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "front_end/flags.h"
 #include "front_end/options.h"
 #include "front_end/startup.h"
+#include "tests/run_binary.h"
 
 namespace {
 
@@ -175,6 +179,82 @@ TEST_F(Options, JobSelection) {
     Restore(saved);
     Parse(row.args);
     EXPECT_EQ(SelectJob(), row.job) << row.args.size();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The files a user has in the directory where a job runs: a PGN collection and the files of
+// both book steps, an EPD suite with a report and the missed positions of an earlier run.
+const std::map<std::string, std::string> user_files = {
+    {"games.pgn", "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n"},
+    {"temp.dat", "the temp file of an earlier step"},
+    {"book.bin", "an earlier book"},
+    {"index.dat", "an earlier index"},
+    {"stats.txt", "earlier statistics"},
+    {"suite.epd", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - bm Ra8; id \"a\";\n"},
+    {"report.txt", "an earlier report"},
+    {"notfound.epd", "k7/8/1K6/8/8/8/8/7R w - - bm Rh2; id \"b\";\n"},
+};
+
+// A value that is not a number in the range of its setting is refused by the job that reads the
+// setting, before the job opens any file: every file there was stays as it was and none is added.
+// The edges of each range are taken.
+TEST(OptionValues, ANumberOutsideItsRangeIsRefusedBeforeAnyFileIsTouched) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;  // empty: the value is taken
+    int exit_code;
+  };
+  const std::vector<std::string> step_1 = {"-pgnsource", "games.pgn"};
+  const std::vector<std::string> runner = {"-analyse", "suite.epd", "-outfile", "report.txt"};
+  std::vector<Row> rows;
+  auto add = [&rows](std::vector<std::string> args, const std::string& option, const std::string& value,
+                     const std::string& range, int exit_code = 1) {
+    args.insert(args.end(), {option, value});
+    rows.push_back({args, option + " must be " + range + ", not \"" + value + "\"\n", exit_code});
+  };
+  for (const char* value : {"1073741824", "2147483648", "0", "-1", "abc", "12x", "", "1000001"})
+    add(step_1, "-max_book_moves", value, "a whole number from 1 to 1000000");
+  for (const char* value : {"abc", "0", "-1", "nan", "inf", "1e30", "0.001", "21474837", "2.5s"})
+    add(runner, "-maxtime", value, "a number of seconds from 0.01 to 21474836");
+  for (const char* value : {"0", "-1", "abc", "1000001", "4.5", "99999999999"})
+    add(runner, "-maxply", value, "a whole number from 1 to 1000000");
+  for (const char* value : {"16", "26", "abc", "18x", ""})
+    add(runner, "-hashsize", value, "a whole number from 17 to 25");
+  // The xboard mode ends a bad table size through its fatal report, as it always has.
+  for (const char* value : {"18x", "abc"}) add({}, "-hashsize", value, "a whole number from 17 to 25", 255);
+  for (const char* value : {"1", "1000000", " 12 "})
+    rows.push_back({{"-pgnsource", "games.pgn", "-max_book_moves", value}, "", 0});
+  rows.push_back({{"-analyse", "suite.epd", "-maxtime", "0.01", "-maxply", "1", "-hashsize", "17"}, "", 0});
+  rows.push_back({{"-analyse", "suite.epd", "-maxtime", "21474836", "-maxply", "3", "-hashsize", "+18"}, "", 0});
+  rows.push_back({{"-analyse", "suite.epd", "-maxtime", "0.3", "-maxply", "1000000"}, "", 0});
+
+  for (const Row& row : rows) {
+    std::string shown;
+    for (const std::string& a : row.args) shown += "[" + a + "] ";
+    SCOPED_TRACE(shown);
+    ScratchDir dir;
+    for (const auto& [name, bytes] : user_files) std::ofstream(dir.path + "/" + name, std::ios::binary) << bytes;
+    BinaryRun run;
+    run.args = row.args;
+    run.working_dir = dir.path;
+    BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+    EXPECT_EQ(r.exit_code, row.exit_code) << r.out << r.err;
+    if (row.message.empty()) {
+      EXPECT_EQ(r.out.find(" must be "), std::string::npos) << r.out;
+      EXPECT_NE(DirectoryContents(dir.path), user_files) << "the job ran";
+      continue;
+    }
+    EXPECT_NE(r.out.find("\n" + row.message), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("InitHT ["), std::string::npos) << r.out;
+    EXPECT_EQ(DirectoryContents(dir.path), user_files);
+    if (row.exit_code == 255) {
+      const std::string fatal_report = "Error in file hash in line 28 \nInvalid hash table size\n";
+      EXPECT_NE(r.out.find(row.message + fatal_report), std::string::npos) << r.out;
+    }
   }
 }
 

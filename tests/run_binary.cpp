@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -172,4 +174,21 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+std::map<std::string, std::string> DirectoryContents(const std::string& path) {
+  std::map<std::string, std::string> contents;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(path, ignored)) {
+    std::string& what = contents[entry.path().filename().string()];
+    if (entry.is_symlink(ignored)) {
+      what = "-> " + std::filesystem::read_symlink(entry.path(), ignored).string();
+    } else if (entry.is_regular_file(ignored)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      what.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      what = entry.is_directory(ignored) ? "<directory>" : "<other>";
+    }
+  }
+  return contents;
 }

@@ -2,6 +2,7 @@
 // its standard input, a working directory (a fresh scratch one unless given), and a time limit
 // after which it is killed.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ inline void LimitMemory(BinaryRun& run, unsigned long long megabytes) {
   run.address_space_limit = megabytes << 20;
 #endif
 }
+
+// Every entry of a directory (not what lies below it) by name: a file's bytes, "-> " and the
+// target for a link, "<directory>" or "<other>" (a pipe, a device): what a run left there.
+std::map<std::string, std::string> DirectoryContents(const std::string& path);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -85,8 +85,13 @@ const std::vector<StartRow> start_rows = {
     {"a table size below the range after one word", {"-hashsize", "16"}, "word\n", FatalLines(16), {"InitHT ["}, 255},
     {"a table size above the range at end of input", {"-hashsize", "26"}, "", FatalLines(26), {"InitHT ["}, 255},
     {"only blanks before end of input", {"-hashsize", "26"}, "  \n \n", FatalLines(26), {"InitHT ["}, 255},
-    {"a bad table size ends the EPD runner too", {"-analyse", "tests.epd", "-hashsize", "0"}, "quit\n", FatalLines(0),
-     {EPD_RUNNER_RAN}, 255},
+    {"a table size that is no number ends the xboard mode as one out of the range", {"-hashsize", "18x"}, "",
+     {"hashsize : 18", "-hashsize must be a whole number from 17 to 25, not \"18x\"", "Error in file hash in line 28 ",
+      "Invalid hash table size"},
+     {"InitHT ["}, 255},
+    {"the EPD runner refuses a bad table size before it starts", {"-analyse", "tests.epd", "-hashsize", "0"}, "quit\n",
+     {"hashsize : 0", "-hashsize must be a whole number from 17 to 25, not \"0\""},
+     {EPD_RUNNER_RAN, "InitHT [", "Error in file"}, 1},
 };
 
 // Checks that `expected` appears in `lines` from `from` on, in order, each as a whole line.
