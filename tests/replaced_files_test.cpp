@@ -13,6 +13,7 @@
 
 #include "tests/book_building.h"
 #include "tests/book_files.h"
+#include "tests/left_names.h"
 #include "tests/row_name.h"
 
 namespace {
@@ -22,15 +23,12 @@ namespace fs = std::filesystem;
 const std::string GAME = PgnGame("1. e4 e5 2. Nf3 Nc6", "1-0");
 const std::string OLD = "the old bytes";
 
-// The names left in a directory that start with `prefix` and go on with a dot and more: the
-// temporary names of the files a step writes.
+// The temporary names of the files a step writes, left in the directory or in its real/.
 std::vector<std::string> TemporaryNames(const std::string& dir) {
   std::vector<std::string> left;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    for (const char* file : {"temp.dat.", "book.bin.", "index.dat.", "t.dat.", "b.bin.", "i.dat."})
-      if (name.rfind(file, 0) == 0) left.push_back(entry.path().string());
-  }
+  for (const std::string& in : {dir, dir + "/real", dir + "/sub"})
+    for (const std::string& name : NamesStartingWith(in, {"temp.dat.", "book.bin.", "index.dat.", "t.dat.", "b.bin.", "i.dat."}))
+      left.push_back(name);
   return left;
 }
 

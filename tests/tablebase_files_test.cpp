@@ -12,20 +12,13 @@
 
 #include "tests/book_files.h"
 #include "tests/gaviota_tables.h"
+#include "tests/left_names.h"
 #include "tests/row_name.h"
 #include "tests/run_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in a directory that are links' folders of the engine.
-std::vector<std::string> LinksFolders(const std::string& dir) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("tolvar-tables-", 0) == 0) found.push_back(entry.path().string());
-  return found;
-}
 
 // The head of a table that claims a block list reaching to 4 GB, the list's first offset right,
 // and nothing after it but the zeros of a sparse 8 GB file.
