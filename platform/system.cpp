@@ -60,7 +60,10 @@ namespace {
 // The file a name leads to through its symbolic links, which need not exist yet: a link's own
 // target is read from the link's directory. False for a loop of links or a name too long.
 bool FinalTarget(const char* name, char* target, size_t size) {
-  if (std::snprintf(target, size, "%s", name) >= int(size)) return false;
+  if (std::snprintf(target, size, "%s", name) >= int(size)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   for (int links = 0; links < 40; links++) {
     char next[PATH_MAX];
     const ssize_t n = ::readlink(target, next, sizeof(next) - 1);
@@ -70,8 +73,10 @@ bool FinalTarget(const char* name, char* target, size_t size) {
     const int directory = next[0] == '/' || !slash ? 0 : int(slash - target) + 1;
     char joined[PATH_MAX];
     if (std::snprintf(joined, sizeof(joined), "%.*s%s", directory, target, next) >= int(sizeof(joined)) ||
-        std::snprintf(target, size, "%s", joined) >= int(size))
+        std::snprintf(target, size, "%s", joined) >= int(size)) {
+      errno = ENAMETOOLONG;
       return false;
+    }
   }
   errno = ELOOP;
   return false;
