@@ -194,7 +194,8 @@ void SweepLeftLinksFolders(const std::string& parent) {
   if (!dir) return;
   while (const dirent* entry = readdir(dir)) {
     const pid_t pid = ProcessOfLinksFolder(entry->d_name);
-    if (pid != 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH) RemoveLeftLinksFolder(dirfd(dir), entry->d_name);
+    if (pid != 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+      RemoveLeftLinksFolder(dirfd(dir), entry->d_name);
   }
   closedir(dir);
 }

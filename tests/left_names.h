@@ -11,8 +11,8 @@
 inline std::vector<std::string> NamesStartingWith(const std::string& dir, std::initializer_list<const char*> prefixes) {
   std::vector<std::string> found;
   std::error_code error;
-  for (auto entry = std::filesystem::directory_iterator(dir, error); !error && entry != std::filesystem::directory_iterator();
-       entry.increment(error)) {
+  const std::filesystem::directory_iterator end;
+  for (auto entry = std::filesystem::directory_iterator(dir, error); !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     for (const char* prefix : prefixes)
       if (name.rfind(prefix, 0) == 0) found.push_back(entry->path().string());
@@ -20,4 +20,6 @@ inline std::vector<std::string> NamesStartingWith(const std::string& dir, std::i
   return found;
 }
 
-inline std::vector<std::string> LinksFolders(const std::string& dir) { return NamesStartingWith(dir, {"tolvar-tables-"}); }
+inline std::vector<std::string> LinksFolders(const std::string& dir) {
+  return NamesStartingWith(dir, {"tolvar-tables-"});
+}

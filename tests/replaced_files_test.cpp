@@ -23,20 +23,21 @@ namespace fs = std::filesystem;
 const std::string GAME = PgnGame("1. e4 e5 2. Nf3 Nc6", "1-0");
 const std::string OLD = "the old bytes";
 
-// The temporary names of the files a step writes, left in the directory or in its real/.
+// The temporary names of the files a step writes, left in the directory, its real/ or its sub/.
 std::vector<std::string> TemporaryNames(const std::string& dir) {
   std::vector<std::string> left;
   for (const std::string& in : {dir, dir + "/real", dir + "/sub"})
-    for (const std::string& name : NamesStartingWith(in, {"temp.dat.", "book.bin.", "index.dat.", "t.dat.", "b.bin.", "i.dat."}))
+    for (const std::string& name :
+         NamesStartingWith(in, {"temp.dat.", "book.bin.", "index.dat.", "t.dat.", "b.bin.", "i.dat."}))
       left.push_back(name);
   return left;
 }
 
-// The files a step writes, reached through links: `link` names what the user gave the step, and
-// `target` where the link leads (relative to the link's directory when it is relative).
+// The files a step writes, reached through links: each link's name and the text it holds, which
+// is read from the link's directory ('@' stands for the scratch directory's absolute path).
 struct LinkRow {
   const char* what;
-  std::vector<std::pair<std::string, std::string>> links;  // link name, its target text
+  std::vector<std::pair<std::string, std::string>> links;
   bool book_step;  // step 2 (book.bin, index.dat), else step 1 (temp.dat)
   std::vector<std::string> targets;  // the files that must hold the new data, the links' ends
 };
@@ -47,7 +48,7 @@ const std::vector<LinkRow> link_rows = {
     {"a temporary file linked into another directory", {{"temp.dat", "real/t.dat"}}, false, {"real/t.dat"}},
     {"a temporary file linked by an absolute path", {{"temp.dat", "@/real/t.dat"}}, false, {"real/t.dat"}},
     {"a chain of two links", {{"temp.dat", "middle.dat"}, {"middle.dat", "real/t.dat"}}, false, {"real/t.dat"}},
-    {"a link whose target is in a linked directory's own terms",
+    {"a second link read from its own directory",
      {{"temp.dat", "real/hop.dat"}, {"real/hop.dat", "t.dat"}}, false, {"real/t.dat"}},
     {"a link to a file not there yet", {{"temp.dat", "real/new.dat"}}, false, {"real/new.dat"}},
     {"both book files linked", {{"book.bin", "real/b.bin"}, {"index.dat", "real/i.dat"}}, true,
@@ -117,7 +118,8 @@ TEST(ReplacedFiles, ATemporaryFileNameAsLongAsTheSystemTakes) {
         << "a temporary name is left in sub";
     fs::remove(dir.path + "/" + name);
   }
-  const BinaryResult longer = RunTolvarIn(dir, {"-pgnsource", "games.pgn", "-tempfile", "sub/" + std::string(256, 'n')});
+  const BinaryResult longer =
+      RunTolvarIn(dir, {"-pgnsource", "games.pgn", "-tempfile", "sub/" + std::string(256, 'n')});
   EXPECT_NE(longer.exit_code, 0);
   EXPECT_NE(longer.out.find("Cannot create temp file sub/nnn"), std::string::npos) << longer.out;
   EXPECT_TRUE(fs::is_empty(dir.path + "/sub"));
@@ -167,7 +169,8 @@ TEST(ReplacedFiles, ARenameThatFailsIsNamedWithItsReason) {
     EXPECT_NE(result.exit_code, 0);
     const std::string said = "Cannot rename " + std::string(row.file) + ".";
     const std::vector<std::string> lines = SplitLines(result.out);
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; });
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; });
     ASSERT_NE(line, lines.end()) << result.out;
     EXPECT_EQ(line->substr(said.size() + 6), std::string(" to ") + row.file + ": Operation not permitted");
     EXPECT_EQ(result.out.find("Cannot open"), std::string::npos) << result.out;
