@@ -1,8 +1,10 @@
 // Writing the built book: the cluster table and totals of stats.txt, index.dat whole in one
 // write, and book.bin cluster after cluster, every field little-endian.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "opening_books/bookbuild.h"
 #include "platform/system.h"
@@ -83,7 +85,7 @@ bool WriteBookPart(const OpeningBook& book, const char* name, char* temp, bool (
     return false;
   }
   const bool written = write(book, file);
-  if (fclose(file) != 0 || !written) {
+  if (!CloseWritten(file) || !written) {
     ReportOnBoth(stats, "Cannot write %s %s\n", what, name);
     return false;
   }
@@ -93,18 +95,16 @@ bool WriteBookPart(const OpeningBook& book, const char* name, char* temp, bool (
 const char* const CANNOT_OPEN_INDEX = "Cannot open index for opening book %s\n";
 const char* const CANNOT_OPEN_BOOK = "Cannot open opening book %s for writing\n";
 
-// Both files are whole: only now do they take the old ones' places.
+bool PutInPlace(const char* temp, const char* name, FILE* stats) {
+  if (ReplaceFile(temp, name)) return true;
+  ReportOnBoth(stats, "Cannot rename %s to %s: %s\n", temp, name, strerror(errno));
+  return false;
+}
+
+// Both files are whole and on the disk: only now do they take the old ones' places.
 bool ReplaceBook(const char* book_temp, const char* book_name, const char* index_temp, const char* index_name,
                  FILE* stats) {
-  if (!ReplaceFile(book_temp, book_name)) {
-    ReportOnBoth(stats, CANNOT_OPEN_BOOK, book_name);
-    return false;
-  }
-  if (!ReplaceFile(index_temp, index_name)) {
-    ReportOnBoth(stats, CANNOT_OPEN_INDEX, index_name);
-    return false;
-  }
-  return true;
+  return PutInPlace(book_temp, book_name, stats) && PutInPlace(index_temp, index_name, stats);
 }
 
 }  // namespace

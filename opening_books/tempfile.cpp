@@ -1,5 +1,6 @@
 #include "opening_books/tempfile.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "opening_books/bookfile.h"
@@ -57,12 +58,14 @@ void FlushTempFile(TempFile& temp) {
 bool CloseTempFile(TempFile& temp, bool keep) {
   if (!temp.file) return false;
   FlushTempFile(temp);
-  if (fclose(temp.file) != 0) NoteWriteFailure(temp);
+  if (!CloseWritten(temp.file)) NoteWriteFailure(temp);
   temp.file = nullptr;
   if (temp.beside[0]) {
-    if (!keep || temp.write_failed) RemoveFile(temp.beside);
-    else if (!ReplaceFile(temp.beside, temp.name)) {
-      NoteWriteFailure(temp);
+    if (!keep || temp.write_failed) {
+      RemoveFile(temp.beside);
+    } else if (!ReplaceFile(temp.beside, temp.name)) {
+      printf("Cannot rename %s to %s: %s\n", temp.beside, temp.name, strerror(errno));
+      temp.write_failed = 1;
       RemoveFile(temp.beside);
     }
     temp.beside[0] = 0;

@@ -1,15 +1,14 @@
 #include "platform/console.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <initializer_list>
 
+#include "platform/endsignals.h"
 #include "platform/system.h"
 
 namespace {
@@ -17,12 +16,6 @@ namespace {
 termios saved_mode;
 bool mode_saved = false;
 bool mode_changed = false;
-
-void RestoreOnSignal(int signal_number) {
-  RestoreTerminal();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
 
 void RestoreAtExit() { RestoreTerminal(); }
 
@@ -50,7 +43,7 @@ void EnterKeyMode() {
     saved_mode = mode;
     mode_saved = true;
     std::atexit(RestoreAtExit);
-    for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, RestoreOnSignal);
+    EndCleanlyOnSignals(RestoreTerminal);
   }
   mode.c_lflag &= ~(ICANON | ECHO);
   mode.c_cc[VMIN] = 1;

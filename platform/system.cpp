@@ -1,15 +1,20 @@
 #include "platform/system.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/endsignals.h"
 
 void SleepMs(int32_t milliseconds) {
   timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
@@ -17,7 +22,11 @@ void SleepMs(int32_t milliseconds) {
   }
 }
 
-bool RemoveFile(const char* name) { return ::unlink(name) == 0; }
+bool RemoveFile(const char* name) {
+  HoldEndSignals held;
+  KeepOnSignal(name);
+  return ::unlink(name) == 0;
+}
 
 bool FileModifiedTime(const char* name, int64_t* seconds) {
   struct stat status;
@@ -33,7 +42,11 @@ int64_t FileLength(FILE* file) {
 }
 
 bool CloseWritten(FILE* file) {
-  const bool written = !std::ferror(file);
+  bool written = !std::ferror(file) && std::fflush(file) == 0;
+  struct stat status;
+  // a pipe or a device has no disk to wait for
+  if (written && ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode))
+    written = ::fsync(::fileno(file)) == 0;
   return std::fclose(file) == 0 && written;
 }
 
@@ -43,21 +56,104 @@ bool SameFile(const char* a, const char* b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+namespace {
+
+// The file a name leads to through its symbolic links, which need not exist yet: a link's own
+// target is read from the link's directory. False for a loop of links or a name too long.
+bool FinalTarget(const char* name, char* target, size_t size) {
+  if (std::snprintf(target, size, "%s", name) >= int(size)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  for (int links = 0; links < 40; links++) {
+    char next[PATH_MAX];
+    const ssize_t n = ::readlink(target, next, sizeof(next) - 1);
+    if (n < 0) return true;  // not a link, or nothing there yet
+    next[n] = 0;
+    const char* slash = std::strrchr(target, '/');
+    const int directory = next[0] == '/' || !slash ? 0 : int(slash - target) + 1;
+    char joined[PATH_MAX];
+    if (std::snprintf(joined, sizeof(joined), "%.*s%s", directory, target, next) >= int(sizeof(joined)) ||
+        std::snprintf(target, size, "%s", joined) >= int(size)) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The directory part of a path, "." for a bare name.
+void DirectoryOf(const char* path, char (&directory)[PATH_MAX]) {
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) std::strcpy(directory, ".");
+  else std::snprintf(directory, sizeof(directory), "%.*s", int(slash - path) + 1, path);
+}
+
+// The longest name a file can have in the directory of `path`.
+size_t LongestNameBeside(const char* path) {
+  char directory[PATH_MAX];
+  DirectoryOf(path, directory);
+  const long longest = ::pathconf(directory, _PC_NAME_MAX);
+  return longest > 0 ? size_t(longest) : size_t(NAME_MAX);
+}
+
+void SyncDirectoryOf(const char* path) {
+  char directory[PATH_MAX];
+  DirectoryOf(path, directory);
+  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 FILE* CreateFileBeside(const char* name, char* temp_name, size_t size) {
-  if (std::snprintf(temp_name, size, "%s.XXXXXX", name) >= int(size)) return nullptr;
-  const int fd = ::mkstemp(temp_name);
+  char target[PATH_MAX];
+  if (!FinalTarget(name, target, sizeof(target))) return nullptr;
+  const char* slash = std::strrchr(target, '/');
+  const char* own_name = slash ? slash + 1 : target;
+  const size_t longest = LongestNameBeside(target);
+  const size_t length = std::strlen(own_name);
+  if (length > longest) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  // the name is cut where the six added characters would make it longer than the system allows
+  const int kept = int(std::min(length, longest > 7 ? longest - 7 : 0));
+  if (std::snprintf(temp_name, size, "%.*s%.*s.XXXXXX", int(own_name - target), target, kept, own_name) >= int(size))
+    return nullptr;
+  int fd;
+  {
+    HoldEndSignals held;
+    fd = ::mkstemp(temp_name);
+    if (fd >= 0) RemoveOnSignal(temp_name);
+  }
   if (fd < 0) return nullptr;
   const mode_t mask = ::umask(0);  // read back by setting it: there is no other way
   ::umask(mask);
   FILE* file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!file) {
     ::close(fd);
-    ::unlink(temp_name);
+    RemoveFile(temp_name);
   }
   return file;
 }
 
-bool ReplaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+bool ReplaceFile(const char* from, const char* to) {
+  char target[PATH_MAX];
+  if (!FinalTarget(to, target, sizeof(target))) return false;
+  bool moved;
+  {
+    HoldEndSignals held;
+    moved = std::rename(from, target) == 0;
+    if (moved) KeepOnSignal(from);
+  }
+  if (!moved) return false;
+  SyncDirectoryOf(target);  // the new name itself reaches the disk
+  return true;
+}
 
 bool IsDirectory(const char* name) {
   struct stat status;

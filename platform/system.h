@@ -16,7 +16,8 @@ bool FileModifiedTime(const char* name, int64_t* seconds);
 // The file's length in bytes, -1 when it cannot be told; the file is read from its start again.
 int64_t FileLength(FILE* file);
 
-// Closes a file written through a stream; false when not all of it reached the file.
+// Closes a file written through a stream, a file of the disk once its data is on the disk;
+// false when not all of it reached the file.
 bool CloseWritten(FILE* file);
 
 // True when both names lead to one file (the same device and inode), links followed.
@@ -24,11 +25,16 @@ bool SameFile(const char* a, const char* b);
 
 // A new file beside `name` (in its directory, under its name with six characters added, with
 // the rights a newly created file gets), open for writing in binary; its name goes to
-// `temp_name`. Null when it cannot be created. A file written whole this way and then moved
-// over `name` with ReplaceFile replaces it at once: a reader never sees half of it.
+// `temp_name`. Null when it cannot be created (errno tells why). A file written whole this way,
+// closed with CloseWritten and then moved over `name` with ReplaceFile replaces it at once: a
+// reader never sees half of it. Where `name` is a symbolic link, all of this happens beside the
+// file the link leads to, and the link stays. A name that would pass the system's longest is cut
+// before the six characters. Until it is moved or removed (RemoveFile), the new file is removed
+// when a signal ends the program.
 FILE* CreateFileBeside(const char* name, char* temp_name, size_t size);
-// Moves the file to the name, replacing what is there; false when it could not (a directory
-// of that name, no right to the directory).
+// Moves the file to the name (to the file the name leads to, when it is a symbolic link),
+// replacing what is there; false, with errno telling why, when it could not (a directory of that
+// name, no right to the directory).
 bool ReplaceFile(const char* from, const char* to);
 bool IsDirectory(const char* name);
 // A name that leads to neither a file of the disk nor a directory: a device or a pipe.

@@ -1,16 +1,23 @@
 #include "platform/tbaccess.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtb-probe.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/endsignals.h"
+#include "platform/system.h"
 #include "platform/tbfile.h"
 
 namespace {
@@ -37,6 +44,7 @@ struct Registration {
 // keep the names it was given, so both live as long as it runs.
 std::vector<std::string> library_directories;
 std::string library_directory;  // the links' directory, when there is one
+std::vector<std::string> library_links;
 const char** library_paths = nullptr;
 
 // Answers found so far, one a slot: value in the top 16 bits, the probe's key below.
@@ -89,8 +97,10 @@ void ScanDirectory(const std::string& directory, Registration& reg) {
     if (table == 0) continue;
     // A second copy is checked too: the library would read it from its directory all the same.
     const std::string path = directory + "/" + entry->d_name;
-    if (!TbFileIsWhole(path.c_str())) {
-      printf("Tablebase file %s is damaged and not used\n", path.c_str());
+    const TbFileCheck check = CheckTbFile(path.c_str());
+    if (check != TbFileCheck::WHOLE) {
+      printf("Tablebase file %s is %s and not used\n", path.c_str(),
+             check == TbFileCheck::NOT_REGULAR ? "not a regular file" : "damaged");
       reg.damaged[scheme] = true;
       continue;
     }
@@ -113,12 +123,13 @@ int BestScheme(const Registration& reg) {
 
 void RemoveLibraryDirectory() {
   if (library_directory.empty()) return;
-  if (DIR* dir = opendir(library_directory.c_str())) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') unlink((library_directory + "/" + entry->d_name).c_str());
-    closedir(dir);
+  for (const std::string& link : library_links) RemoveFile(link.c_str());
+  library_links.clear();
+  {
+    HoldEndSignals held;
+    KeepOnSignal(library_directory.c_str());
+    rmdir(library_directory.c_str());
   }
-  rmdir(library_directory.c_str());
   library_directory.clear();
 }
 
@@ -137,22 +148,97 @@ bool LibraryHas(const std::string& file) {
   return !file.empty() && (library_directory.empty() || access(LinkOf(file).c_str(), R_OK) == 0);
 }
 
-// The links are made to absolute paths, so that they hold wherever the directory is.
+constexpr char LINKS_FOLDER_PREFIX[] = "tolvar-tables-";
+
+// The links' directory of this process in `parent`: its name holds the process id, so that a
+// later run can tell a directory whose process is gone. Empty, with errno telling why, when it
+// cannot be made.
+std::string MakeLinksFolder(const std::string& parent) {
+  std::string pattern = parent + "/" + LINKS_FOLDER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+  HoldEndSignals held;
+  if (!mkdtemp(pattern.data())) return std::string();
+  RemoveOnSignal(pattern.c_str());
+  return pattern;
+}
+
+// A links' directory that a process of ours left behind when it was killed outright: the
+// links in it go, then the directory. Nothing but links is removed, and nothing of another user.
+void RemoveLeftLinksFolder(int parent, const char* name) {
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat status;
+  DIR* dir = fstat(fd, &status) == 0 && status.st_uid == geteuid() ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    close(fd);
+    return;
+  }
+  while (const dirent* entry = readdir(dir))
+    if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+      unlinkat(fd, entry->d_name, 0);
+  closedir(dir);
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// The process id in a links' directory name, 0 for any other name.
+pid_t ProcessOfLinksFolder(const char* name) {
+  const size_t prefix = sizeof(LINKS_FOLDER_PREFIX) - 1;
+  if (std::strncmp(name, LINKS_FOLDER_PREFIX, prefix) != 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(name + prefix, &end, 10);
+  if (end == name + prefix || *end != '-' || std::strlen(end + 1) != 6 || pid <= 0 || pid > INT32_MAX) return 0;
+  return pid_t(pid);
+}
+
+void SweepLeftLinksFolders(const std::string& parent) {
+  DIR* dir = opendir(parent.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t pid = ProcessOfLinksFolder(entry->d_name);
+    if (pid != 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+      RemoveLeftLinksFolder(dirfd(dir), entry->d_name);
+  }
+  closedir(dir);
+}
+
+std::string TemporaryFolder() {
+  const char* temporary = std::getenv("TMPDIR");
+  return temporary && *temporary ? temporary : "/tmp";
+}
+
+// The links are made to absolute paths, so that they hold wherever the directory is. A
+// temporary folder that cannot take it is named, and the working directory serves instead.
 bool MakeLibraryDirectory(const Registration& reg, int scheme) {
   static bool removed_at_exit = false;
   if (!removed_at_exit) std::atexit(RemoveLibraryDirectory);
   removed_at_exit = true;
-  const char* temporary = std::getenv("TMPDIR");
-  std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/tolvar-tables-XXXXXX";
-  if (!mkdtemp(pattern.data())) return false;
-  library_directory = pattern;
+  const std::string temporary = TemporaryFolder();
+  library_directory = MakeLinksFolder(temporary);
+  if (library_directory.empty()) {
+    printf("Cannot make the folder for the tablebase links in %s (%s): it is made in the working directory\n",
+           temporary.c_str(), std::strerror(errno));
+    library_directory = MakeLinksFolder(".");
+    if (library_directory.empty()) {
+      printf("Cannot make the folder for the tablebase links in the working directory (%s): the whole tables of "
+             "that compression are not used either\n",
+             std::strerror(errno));
+      return false;
+    }
+  }
   bool linked = false;
   for (int32_t table = 1; table <= TB_TABLE_COUNT; table++) {
     const std::string& file = reg.file[scheme][table];
     if (file.empty()) continue;
     char* target = realpath(file.c_str(), nullptr);
     if (!target) continue;
-    linked |= symlink(target, LinkOf(file).c_str()) == 0;
+    const std::string link = LinkOf(file);
+    {
+      HoldEndSignals held;
+      if (symlink(target, link.c_str()) == 0) {
+        linked = true;
+        library_links.push_back(link);
+        RemoveOnSignal(link.c_str());
+      }
+    }
     std::free(target);
   }
   return linked;
@@ -210,6 +296,8 @@ int32_t TbInitialize(const char* directories) {
   BuildTbCatalogue();
   for (auto& sides : tb_descriptors) sides[0].registered = sides[1].registered = false;
   ForgetAnswers();
+  SweepLeftLinksFolders(TemporaryFolder());
+  SweepLeftLinksFolders(".");
   Registration reg;
   for (const std::string& directory : SplitDirectories(directories)) ScanDirectory(directory, reg);
   const int scheme = BestScheme(reg);

@@ -1,7 +1,11 @@
 #include "platform/tbfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "platform/system.h"
 
@@ -15,6 +19,8 @@ constexpr long HEAD_BYTES = 40;
 constexpr long BLOCK_SIZE_AT = 8;
 constexpr long BLOCKS_START_AT = 32;
 constexpr uint64_t LARGEST_BLOCK = uint64_t(1) << 24;
+// The block list is read in pieces of this many bytes: a crafted head may claim four gigabytes of it.
+constexpr uint64_t LIST_PIECE_BYTES = 4096;
 
 uint64_t LittleEndian(const uint8_t* bytes, int n) {
   uint64_t value = 0;
@@ -31,24 +37,40 @@ bool BlockListIsWhole(FILE* file, int64_t length) {
   // at least one block: its start and the end of the file
   if (blocks_start < uint64_t(HEAD_BYTES) + 8 || blocks_start > uint64_t(length) || (blocks_start - HEAD_BYTES) % 4)
     return false;
-  std::vector<uint8_t> list(blocks_start - HEAD_BYTES);
-  if (std::fread(list.data(), 1, list.size(), file) != list.size()) return false;
+  uint8_t piece[LIST_PIECE_BYTES];
   uint64_t previous = blocks_start;
-  for (size_t at = 0; at < list.size(); at += 4) {
-    const uint64_t offset = LittleEndian(list.data() + at, 4);
-    if (at == 0 ? offset != blocks_start : offset < previous) return false;
-    previous = offset;
+  for (uint64_t at = HEAD_BYTES; at < blocks_start;) {
+    const size_t bytes = size_t(std::min(LIST_PIECE_BYTES, blocks_start - at));
+    if (std::fread(piece, 1, bytes, file) != bytes) return false;
+    for (size_t i = 0; i < bytes; i += 4) {
+      const uint64_t offset = LittleEndian(piece + i, 4);
+      const bool first = at == HEAD_BYTES && i == 0;
+      if (first ? offset != blocks_start : offset < previous || offset > uint64_t(length)) return false;
+      previous = offset;
+    }
+    at += bytes;
   }
   return previous == uint64_t(length);
 }
 
 }  // namespace
 
-bool TbFileIsWhole(const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
+TbFileCheck CheckTbFile(const char* path) {
+  // opened without waiting, so that a pipe is only looked at
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return TbFileCheck::DAMAGED;
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return TbFileCheck::NOT_REGULAR;
+  }
+  FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return TbFileCheck::DAMAGED;
+  }
   const int64_t length = FileLength(file);
   const bool whole = length > 0 && BlockListIsWhole(file, length);
   std::fclose(file);
-  return whole;
+  return whole ? TbFileCheck::WHOLE : TbFileCheck::DAMAGED;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,12 @@ void CloseFd(int& fd) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit = {run.file_size_limit, run.file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (run.send_signal) {
+    signal(run.send_signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
   }
   execve(program.c_str(), argv, envp);
   _exit(127);
@@ -115,7 +122,14 @@ BinaryResult RunBinary(const std::string& program, const BinaryRun& run) {
     if (out.read_end >= 0) fds[n++] = {out.read_end, POLLIN, 0};
     if (err.read_end >= 0) fds[n++] = {err.read_end, POLLIN, 0};
     if (in.write_end >= 0 && written < run.input.size()) fds[n++] = {in.write_end, POLLOUT, 0};
-    if (poll(fds, n, int(left.count())) < 0 && errno != EINTR) break;
+    const bool waiting_to_signal = run.send_signal && !result.signal_sent;
+    const int wait_ms = waiting_to_signal ? std::min<int>(int(left.count()), 2) : int(left.count());
+    if (poll(fds, n, wait_ms) < 0 && errno != EINTR) break;
+    if (waiting_to_signal && run.signal_when && run.signal_when(int(pid))) {
+      kill(pid, run.send_signal);
+      kill(pid, SIGCONT);
+      result.signal_sent = true;
+    }
     for (int i = 0; i < n; i++) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == in.write_end) {

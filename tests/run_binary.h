@@ -2,6 +2,7 @@
 // its standard input, a working directory (a fresh scratch one unless given), and a time limit
 // after which it is killed.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ struct BinaryRun {
   // bytes, 0 = none: a file written past it fails as on a full disk (the signal that would
   // end the program is ignored)
   unsigned long long file_size_limit = 0;
+  // A signal sent once, as soon as `signal_when` of the program's process id holds (asked every
+  // few milliseconds while the program runs), and a continue signal after it, should the test
+  // have stopped the program to look at it; the program starts with that signal's default
+  // action, as from a shell.
+  int send_signal = 0;
+  std::function<bool(int pid)> signal_when = nullptr;
 };
 
 struct BinaryResult {
@@ -24,6 +31,7 @@ struct BinaryResult {
   std::string err;
   int exit_code = -1;  // the status as the shell sees it (0..255); -1 when killed by a signal
   int signal = 0;      // the signal that ended it, 0 when it exited
+  bool signal_sent = false;  // `send_signal` was sent
   bool timed_out = false;
   double cpu_seconds = 0;    // processor time the program used, user and system
   std::string launch_error;  // non-empty when the program could not be started

@@ -20,6 +20,7 @@
 #include "search/tablebases.h"
 #include "tests/book_files.h"
 #include "tests/engine_session.h"
+#include "tests/gaviota_tables.h"
 #include "tests/position_helpers.h"
 #include "tests/run_binary.h"
 #include "tests/search_setup.h"
@@ -28,11 +29,6 @@ namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-const std::string GAVIOTA_DIR = "/usr/share/gaviotatb/gtb4";
-const char* const NO_TABLES = "no Gaviota tables in /usr/share/gaviotatb/gtb4 (apt-get install gaviotatb)";
-
-bool HaveGaviotaTables() { return std::filesystem::exists(GAVIOTA_DIR + "/kqk.gtb.cp4"); }
 
 // Opens the three-men tables afresh (a test before may have opened others or none) and gives
 // the start-up line.

@@ -1,0 +1,163 @@
+// The interrupt and terminate signals, sent to the real binary as a user's Ctrl-C or an
+// interface that ends its engine sends them: the program ends with the signal, the files the
+// user had stay as they were, and the names it made for a while (a file not yet in place, the
+// tablebase links' folder) are gone.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/book_building.h"
+#include "tests/book_files.h"
+#include "tests/gaviota_tables.h"
+#include "tests/left_names.h"
+#include "tests/row_name.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string OLD = "the old bytes";
+
+// Names beside the files of the book steps that only a step in progress has.
+std::vector<std::string> TemporaryNames(const std::string& dir) {
+  return NamesStartingWith(dir, {"temp.dat.", "book.bin.", "index.dat."});
+}
+
+const char* SignalName(int signal_number) { return signal_number == SIGINT ? "interrupt" : "terminate"; }
+
+// Step 1 reads its games from a pipe that the test keeps open, so the step is surely under way,
+// its temporary file made, when the signal comes.
+TEST(EndSignals, Step1EndsWithTheSignalAndLeavesTheTempFileItHad) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(SignalName(signal_number));
+    ScratchDir dir;
+    const std::string pipe = dir.path + "/games.pgn";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK);  // the step's read end opens at once
+    ASSERT_GE(writer, 0);
+    std::string games;
+    for (int i = 0; i < 20; i++) games += PgnGame("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", "1-0");
+    ASSERT_EQ(write(writer, games.data(), games.size()), ssize_t(games.size()));
+    WriteBytes(dir.path + "/temp.dat", OLD);
+    BinaryRun run;
+    run.args = {"-pgnsource", "games.pgn"};
+    run.working_dir = dir.path;
+    run.send_signal = signal_number;
+    run.signal_when = [&](int) { return !TemporaryNames(dir.path).empty(); };
+    const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    close(writer);
+    EXPECT_TRUE(result.signal_sent);
+    EXPECT_EQ(result.signal, signal_number) << result.out << result.err;
+    EXPECT_EQ(ReadBytes(dir.path + "/temp.dat"), OLD);
+    EXPECT_EQ(TemporaryNames(dir.path), std::vector<std::string>{});
+  }
+}
+
+// The process's state letter: 'T' stopped, 'Z' ended; 0 when it is gone.
+char StateOf(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// Step 2 makes its two files only at its end, and writes them quickly: it is stopped as soon as
+// one of their temporary names is seen, and signalled only when it is caught with the old book
+// still in place; a run that got past its renames before it could be caught proves nothing and
+// is run again.
+TEST(EndSignals, Step2EndsWithTheSignalAndLeavesTheBookItHad) {
+  std::vector<TempEntry> entries;
+  for (int i = 0; i < 600000; i++) entries.push_back({uint64_t(i) * 0x9E3779B97F4A7C15ull, i % 3 - 1});
+  const std::string records = TempFileBytes(entries);
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(SignalName(signal_number));
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; attempt++) {
+      ScratchDir dir;
+      WriteBytes(dir.path + "/temp.dat", records);
+      WriteBytes(dir.path + "/book.bin", OLD);
+      WriteBytes(dir.path + "/index.dat", OLD);
+      BinaryRun run;
+      run.args = {"-buildbook"};
+      run.working_dir = dir.path;
+      run.timeout_seconds = 120;
+      run.send_signal = signal_number;
+      run.signal_when = [&](int pid) {
+        if (TemporaryNames(dir.path).empty()) return false;
+        kill(pid, SIGSTOP);
+        char state;
+        while ((state = StateOf(pid)) != 'T' && state != 'Z' && state != 0) usleep(100);
+        caught = state == 'T' && !TemporaryNames(dir.path).empty() && ReadBytes(dir.path + "/book.bin") == OLD &&
+                 ReadBytes(dir.path + "/index.dat") == OLD;
+        if (!caught) kill(pid, SIGCONT);
+        return caught;
+      };
+      const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+      if (!caught) {
+        EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+        continue;
+      }
+      EXPECT_EQ(result.signal, signal_number) << result.out << result.err;
+      EXPECT_EQ(ReadBytes(dir.path + "/book.bin"), OLD);
+      EXPECT_EQ(ReadBytes(dir.path + "/index.dat"), OLD);
+      EXPECT_EQ(TemporaryNames(dir.path), std::vector<std::string>{});
+    }
+    if (!caught) GTEST_SKIP() << "step 2 wrote its book too fast to be caught at it";
+  }
+}
+
+// The links' folder is made at start-up when a damaged table lies beside whole ones; the
+// signal ends the program, in the EPD runner or the xboard mode, and the folder goes with it.
+struct LinksRow {
+  const char* what;
+  std::vector<std::string> args;  // after -tbdir tb
+  int signal_number;
+};
+
+void PrintTo(const LinksRow& row, std::ostream* os) { *os << row.what; }
+
+const std::vector<LinksRow> links_rows = {
+    {"an EPD run interrupted", {"-analyse", "krk.epd", "-maxtime", "100", "-maxply", "60"}, SIGINT},
+    {"an EPD run terminated", {"-analyse", "krk.epd", "-maxtime", "100", "-maxply", "60"}, SIGTERM},
+    {"the xboard mode terminated", {}, SIGTERM},
+    {"the xboard mode interrupted", {}, SIGINT},
+};
+
+class LinksRows : public testing::TestWithParam<LinksRow> {};
+
+TEST_P(LinksRows, TheLinksFolderGoesWithTheProgram) {
+  if (!HaveGaviotaTables()) GTEST_SKIP() << NO_TABLES;
+  const LinksRow& row = GetParam();
+  ScratchDir dir;
+  const std::string temporary = dir.path + "/tmp";
+  fs::create_directory(temporary);
+  fs::create_directory(dir.path + "/tb");
+  fs::copy_file(GAVIOTA_DIR + "/krk.gtb.cp4", dir.path + "/tb/krk.gtb.cp4");
+  WriteBytes(dir.path + "/tb/kqk.gtb.cp4", "not a table");
+  WriteBytes(dir.path + "/krk.epd", "r7/8/8/4k3/8/8/8/3RK3 w - - bm Rd4;\n");
+  BinaryRun run;
+  run.args = {"-tbdir", "tb"};
+  run.args.insert(run.args.end(), row.args.begin(), row.args.end());
+  run.close_input = false;  // an interface that ends its engine keeps talking to it till then
+  run.working_dir = dir.path;
+  run.timeout_seconds = 60;
+  run.env = {"TMPDIR=" + temporary};
+  run.send_signal = row.signal_number;
+  bool seen = false;
+  run.signal_when = [&](int) { return seen = !LinksFolders(temporary).empty(); };
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(result.signal, row.signal_number) << result.out << result.err;
+  EXPECT_EQ(LinksFolders(temporary), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(dir.path + "/tb/krk.gtb.cp4"), ReadBytes(GAVIOTA_DIR + "/krk.gtb.cp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndSignals, LinksRows, testing::ValuesIn(links_rows), RowName<LinksRow>);
+
+}  // namespace
