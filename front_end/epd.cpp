@@ -126,12 +126,7 @@ void SkipRestOfLine(SuiteReader& r) {
 // notfound.epd is written under a name of its own beside it and put in place when the run
 // ends: a run of the positions missed last time (-analyse notfound.epd) reads the old file
 // while it writes the new one. A device (a link to /dev/null) is written in place.
-void OpenNotFound(EpdRun& run) {
-  run.beside[0] = 0;
-  if (IsDevice(NOT_FOUND)) run.notfound = std::fopen(NOT_FOUND, "w");
-  else if (!IsDirectory(NOT_FOUND)) run.notfound = CreateFileBeside(NOT_FOUND, run.beside, sizeof run.beside);
-  if (run.notfound == nullptr) run.beside[0] = 0;
-}
+void OpenNotFound(EpdRun& run) { run.notfound = OpenToReplace(NOT_FOUND, run.beside, sizeof run.beside); }
 
 // keep: the suite was read as far as the run went; a run cut short by a read error leaves the
 // notfound.epd there was.

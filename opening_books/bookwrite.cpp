@@ -74,13 +74,12 @@ constexpr size_t TEMP_NAME_SIZE = 4096;
 
 // Writes one of the two book files under a name of its own beside it, so that the old book
 // stays whole until the new one is; false, with the failure told on both, when it cannot.
-// `temp` keeps the name of the file written, empty when there is none.
+// `temp` keeps the name of the file written, empty when there is none or a device took the
+// writing in place.
 bool WriteBookPart(const OpeningBook& book, const char* name, char* temp, bool (*write)(const OpeningBook&, FILE*),
                    FILE* stats, const char* cannot_open, const char* what) {
-  temp[0] = 0;
-  FILE* file = IsDirectory(name) ? nullptr : CreateFileBeside(name, temp, TEMP_NAME_SIZE);
+  FILE* file = OpenToReplace(name, temp, TEMP_NAME_SIZE);
   if (!file) {
-    temp[0] = 0;
     ReportOnBoth(stats, cannot_open, name);
     return false;
   }
@@ -96,7 +95,7 @@ const char* const CANNOT_OPEN_INDEX = "Cannot open index for opening book %s\n";
 const char* const CANNOT_OPEN_BOOK = "Cannot open opening book %s for writing\n";
 
 bool PutInPlace(const char* temp, const char* name, FILE* stats) {
-  if (ReplaceFile(temp, name)) return true;
+  if (temp[0] == 0 || ReplaceFile(temp, name)) return true;  // a device was written in place
   ReportOnBoth(stats, "Cannot rename %s to %s: %s\n", temp, name, strerror(errno));
   return false;
 }

@@ -35,9 +35,7 @@ bool OpenTempFile(TempFile& temp, const char* name) {
   temp.beside[0] = 0;
   if (std::strlen(name) >= sizeof(temp.name)) return false;
   std::strcpy(temp.name, name);
-  if (IsDevice(name)) temp.file = fopen(name, "wb");
-  else temp.file = IsDirectory(name) ? nullptr : CreateFileBeside(name, temp.beside, sizeof(temp.beside));
-  if (!temp.file) temp.beside[0] = 0;
+  temp.file = OpenToReplace(name, temp.beside, sizeof(temp.beside));
   return temp.file != nullptr;
 }
 

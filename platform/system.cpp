@@ -165,6 +165,14 @@ bool IsDevice(const char* name) {
   return ::stat(name, &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
 }
 
+FILE* OpenToReplace(const char* name, char* temp_name, size_t size) {
+  temp_name[0] = 0;
+  if (IsDevice(name)) return std::fopen(name, "wb");
+  FILE* file = IsDirectory(name) ? nullptr : CreateFileBeside(name, temp_name, size);
+  if (!file) temp_name[0] = 0;
+  return file;
+}
+
 bool IsStandardInput(FILE* file) {
   struct stat open_file, input;
   return ::fstat(::fileno(file), &open_file) == 0 && ::fstat(STDIN_FILENO, &input) == 0 &&

@@ -39,6 +39,10 @@ bool ReplaceFile(const char* from, const char* to);
 bool IsDirectory(const char* name);
 // A name that leads to neither a file of the disk nor a directory: a device or a pipe.
 bool IsDevice(const char* name);
+// Opens the file that is to take `name`'s place: a new file beside it (CreateFileBeside), except
+// that a device or a pipe (a link to /dev/null) is written in place, `temp_name` left empty, since
+// moving a file over it would replace the device itself. Null for a directory or a failure.
+FILE* OpenToReplace(const char* name, char* temp_name, size_t size);
 
 // True when both names lead to one file (SameFile), or, where there is no such file yet, name
 // one place: one last name in one directory ("notfound.epd" and "./notfound.epd").

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +125,24 @@ TEST(ReplacedFiles, ATemporaryFileNameAsLongAsTheSystemTakes) {
   EXPECT_NE(longer.exit_code, 0);
   EXPECT_NE(longer.out.find("Cannot create temp file sub/nnn"), std::string::npos) << longer.out;
   EXPECT_TRUE(fs::is_empty(dir.path + "/sub"));
+}
+
+// A link to a device (to /dev/null, say) is written through: moving a file over the link's end
+// would replace the device itself. The device is one of the test's own, a copy of /dev/null.
+TEST(ReplacedFiles, ALinkToADeviceIsWrittenThroughTheDeviceStays) {
+  ScratchDir dir;
+  const std::string device = dir.path + "/null";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no right to make a device here";
+  WriteBytes(dir.path + "/games.pgn", GAME);
+  ASSERT_EQ(RunTolvarIn(dir, {"-pgnsource", "games.pgn"}).exit_code, 0);
+  for (const char* name : {"t.dat", "book.bin", "index.dat"}) fs::create_symlink(device, dir.path + "/" + name);
+  const BinaryResult first = RunTolvarIn(dir, {"-pgnsource", "games.pgn", "-tempfile", "t.dat"});
+  EXPECT_EQ(first.exit_code, 0) << first.out;
+  const BinaryResult second = RunTolvarIn(dir, {"-buildbook"});
+  EXPECT_EQ(second.exit_code, 0) << second.out;
+  EXPECT_TRUE(fs::is_character_file(device)) << "the device was replaced";
+  for (const char* name : {"t.dat", "book.bin", "index.dat"}) EXPECT_TRUE(fs::is_symlink(dir.path + "/" + name));
+  EXPECT_EQ(TemporaryNames(dir.path), std::vector<std::string>{});
 }
 
 // A file that cannot be replaced even by its owner: the rename onto it fails.
