@@ -45,11 +45,11 @@ void PrintHelpPages() {
   printf("after which you may delete temp.dat\n\n");
   printf("Be warned, it's a slow process and takes\n");
   printf("lots of memory if you want a big book.\n\n");
-  printf("-pgnsouce <name of the file to build the book from>\n");
+  printf("-pgnsource <name of the file to build the book from>\n");
   printf("-tempfile <name of the temporary file default temp.dat>\n");
   printf("-max_book_moves <number of moves to include from each match\n");
-  printf(" into the book, default 10>\n");
-  printf("-buildbook <name of the temp file>\n\n");
+  printf(" into the book, default 12>\n");
+  printf("-buildbook : builds the book from the temp file\n\n");
 }
 
 void PrintAboutPages() {

@@ -50,11 +50,11 @@ const char* const HELP_PAGES =
     "after which you may delete temp.dat\n\n"
     "Be warned, it's a slow process and takes\n"
     "lots of memory if you want a big book.\n\n"
-    "-pgnsouce <name of the file to build the book from>\n"
+    "-pgnsource <name of the file to build the book from>\n"
     "-tempfile <name of the temporary file default temp.dat>\n"
     "-max_book_moves <number of moves to include from each match\n"
-    " into the book, default 10>\n"
-    "-buildbook <name of the temp file>\n\n";
+    " into the book, default 12>\n"
+    "-buildbook : builds the book from the temp file\n\n";
 
 const char* const ABOUT_PAGES_AFTER_THE_FIRST =
     "\n"
