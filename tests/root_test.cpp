@@ -124,16 +124,19 @@ TEST(RootSearch, DepthAndTimeLimits) {
     const char* what;
     int32_t max_depth, sd;
     int32_t last_iteration;
+    int32_t clock_share = 0;
   };
   const std::vector<Row> rows = {
       {"max depth 3 runs one iteration", 3, 0, 2},
       {"max depth 5 runs up to four plies", 5, 0, 4},
       {"an sd of 2 limits nothing", 4, 2, 3},
       {"an sd of 4 replaces the maximum", 60, 4, 3},
+      {"an sd of 4 ends a search on a clock share too", 60, 4, 3, 1},
   };
   for (const Row& row : rows) {
     PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     depth_limit = row.sd;
+    clock_share_search = row.clock_share;
     CaptureStdout();
     RootSearch(board, board.wtm, row.max_depth, 0);
     std::string out = GetCapturedStdout();
@@ -142,6 +145,7 @@ TEST(RootSearch, DepthAndTimeLimits) {
     EXPECT_EQ(CountOf(out, std::to_string(row.last_iteration + 1) + ".\t"), 0) << row.what;
     EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
   }
+  clock_share_search = 0;
 }
 
 TEST(RootSearch, NewBestFragmentsRunIntoTheThinkingLine) {
