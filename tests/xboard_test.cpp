@@ -312,7 +312,9 @@ TEST(XboardProtocol, ALineIsHandledAsItArrives) {
     waits.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
   }
   std::sort(waits.begin(), waits.end());
-  EXPECT_LT(waits[2], 0.03) << "the median wait";
+  // A line sent 130 ms after the last would wait some 70 ms for the end of a pause of 100 ms;
+  // the bound stays clear of that and leaves room for a busy machine.
+  EXPECT_LT(waits[2], 0.05) << "the median wait";
   EXPECT_EQ(engine.Finish(), 0);
 }
 
