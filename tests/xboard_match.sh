@@ -64,9 +64,12 @@ if [ "$ponder" = ponder ]; then ponder_option=-ponder; else ponder_option=-xpond
 # and with it the wrapper that would record the exit: a sanitized engine on a busy machine may
 # take longer than the 1 s of xboard's default to end cleanly, so it gets 21 s (a well engine
 # takes no longer for it; one that hangs is killed then, and its missing status is a fault).
+# Nobody watches the virtual screen, and while xboard animates a move there it reads neither
+# engine, charging the time to the clock of the one that answered (0.15 to 0.25 s a move on a
+# busy machine, more than a quick engine spends on a move): moves are not animated.
 HOME=$workdir DISPLAY=$display timeout --kill-after=10 "$limit" /usr/games/xboard \
   -fcp "$first" -fd "$workdir" -scp "$second" -sd "$workdir" \
-  -mg "$games" "$ponder_option" -autoCallFlag true -delayAfterQuit 20 "$@" \
+  -mg "$games" "$ponder_option" -autoCallFlag true -delayAfterQuit 20 -xanimate "$@" \
   -sgf "$workdir/game.pgn" -nameOfDebugFile "$workdir/xboard.debug" -debug \
   -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
   >xboard.log 2>&1 </dev/null
