@@ -21,11 +21,13 @@ constexpr int32_t GAME_MAX_DEPTH = 60;
 // A share is searched as the rule gives it, however short: at least one centisecond.
 constexpr int32_t CLOCK_SHARE_FLOOR = 1;
 // "st": the interface counts from sending its move to reading ours, the search clock only while
-// the search runs. The difference (the pipe both ways, waking up on a busy machine, the work
-// before the clock starts and the nodes up to the next clock check) is much the same at any
-// time a move, so the margin has a floor; a twentieth of longer times keeps clear of an
-// interface that reads its clock coarsely. One second a move searches 0.7 s.
-constexpr int32_t FIXED_MOVE_MARGIN_CS = 30;
+// the search runs. The difference (the pipe both ways, the interface and the engine waiting
+// for a processor on a busy machine, the work before the clock starts and the nodes up to the
+// next clock check) is much the same at any time a move, so the margin has a floor: on a
+// machine loaded to twice its processors an interface was seen to take a third of a second
+// besides the search. A twentieth of longer times keeps clear of an interface that reads its
+// clock coarsely. One second a move searches half a second.
+constexpr int32_t FIXED_MOVE_MARGIN_CS = 50;
 constexpr int32_t FIXED_MOVE_MARGIN_PARTS = 20;
 
 // The first legal move that does not take a king (a set-up may leave one en prise), or 0.

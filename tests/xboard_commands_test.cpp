@@ -176,7 +176,7 @@ TEST(DepthAndTimeLimits, EachClearsTheOther) {
   EXPECT_EQ(time_limit, 0);
   ProcessCommand("st 5");
   EXPECT_EQ(depth_limit, 0);
-  EXPECT_EQ(time_limit, 470);  // the search's centiseconds, a margin left for the interface
+  EXPECT_EQ(time_limit, 450);  // the search's centiseconds, a margin left for the interface
   ProcessCommand("st 30000000");
   EXPECT_EQ(time_limit, INT32_MAX);  // more centiseconds than the budget holds
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -186,11 +186,11 @@ TEST(DepthAndTimeLimits, EachClearsTheOther) {
 }
 
 // "st": the move must reach the interface inside the time, so the search keeps clear of it by
-// at least 0.3 s, and by a twentieth of longer times.
+// at least 0.5 s, and by a twentieth of longer times.
 TEST(TimeBudget, AFixedTimeAMoveLeavesAMargin) {
   const std::vector<std::pair<uint32_t, int32_t>> rows = {
-      {0, 0},     {1, 70},    {2, 170},   {3, 270},          {6, 570},
-      {7, 665},   {10, 950},  {60, 5700}, {21474836, 2040109420}, {LARGEST_NUMBER, INT32_MAX},
+      {0, 0},     {1, 50},    {2, 150},   {3, 250},          {10, 950},
+      {11, 1045}, {20, 1900}, {60, 5700}, {21474836, 2040109420}, {LARGEST_NUMBER, INT32_MAX},
   };
   for (const auto& [seconds, budget] : rows) EXPECT_EQ(FixedMoveBudget(seconds), budget) << seconds;
 }

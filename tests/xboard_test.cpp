@@ -294,9 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClockRow{"half a second a move", {"level 0 0:30 0.5", "time 10600"}, 3.01, 6, 7},
         // 500 / 40 = 12 centiseconds: the depth limit leaves the clock share in force
         ClockRow{"a depth limit keeps to the clock", {"level 0 0:05 0", "sd 30", "time 500"}, 0.11, 3, 4},
-        // st 1 searches 0.7 s, st 2 1.7 s
-        ClockRow{"one second a move", {"st 1"}, 0.69, 1, 1, true},
-        ClockRow{"st counts seconds", {"st 2"}, 1.69, 2, 2, true}));
+        // st 1 searches 0.5 s, st 2 1.5 s
+        ClockRow{"one second a move", {"st 1"}, 0.49, 1, 1, true},
+        ClockRow{"st counts seconds", {"st 2"}, 1.49, 2, 2, true}));
 
 // The interface's clock runs from the moment it sends a move: a line that arrives while the
 // engine pauses between reads of its input is taken at once, not at the end of the pause.
