@@ -1,5 +1,6 @@
 #include "front_end/enginemove.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board_and_moves/attacks.h"
@@ -19,6 +20,15 @@ constexpr int32_t LATER_MOVES_TO_GO = 28;
 constexpr int32_t GAME_MAX_DEPTH = 60;
 // A share is searched as the rule gives it, however short: at least one centisecond.
 constexpr int32_t CLOCK_SHARE_FLOOR = 1;
+// "st": the interface counts from sending its move to reading ours, the search clock only while
+// the search runs. The difference (the pipe both ways, the interface and the engine waiting
+// for a processor on a busy machine, the work before the clock starts and the nodes up to the
+// next clock check) is much the same at any time a move, so the margin has a floor: on a
+// machine loaded to twice its processors an interface was seen to take a third of a second
+// besides the search. A twentieth of longer times keeps clear of an interface that reads its
+// clock coarsely. One second a move searches half a second.
+constexpr int32_t FIXED_MOVE_MARGIN_CS = 50;
+constexpr int32_t FIXED_MOVE_MARGIN_PARTS = 20;
 
 // The first legal move that does not take a king (a set-up may leave one en prise), or 0.
 Move FirstLegalMove(int side) {
@@ -35,10 +45,19 @@ void ComputeTimeBudget() {
   int32_t clock = engine_color == WHITE ? white_clock : black_clock;
   int32_t usable = clock > RESERVE_CS ? clock - RESERVE_CS : clock;
   int32_t share = usable / (game_record.count < OPENING_PLIES ? OPENING_MOVES_TO_GO : LATER_MOVES_TO_GO);
-  // Wide arithmetic: a "level" line may carry any increment.
-  if (increment != 0 && share > int64_t(increment) * 300 + 100) share = int32_t(share + int64_t(increment) * 100);
+  // The increment is added only to a share above three increments and a second, so the sum
+  // stays within the share's range.
+  if (increment != 0 && share > int64_t(increment) * 3 + 100) share += increment;
   time_budget = share;
   budget_floor = CLOCK_SHARE_FLOOR;
+  clock_share_search = interface_clock;
+}
+
+int32_t FixedMoveBudget(uint32_t seconds) {
+  if (seconds == 0) return 0;
+  int64_t full = int64_t(seconds) * 100;
+  int64_t margin = std::max<int64_t>(FIXED_MOVE_MARGIN_CS, full / FIXED_MOVE_MARGIN_PARTS);
+  return int32_t(std::min<int64_t>(full - margin, INT32_MAX));
 }
 
 Move SearchGamePosition() {
@@ -46,8 +65,9 @@ Move SearchGamePosition() {
   searching = 1;
   Move move = RootSearch(board, game_wtm, GAME_MAX_DEPTH, 0);
   searching = 0;
-  // The floor of a clock share held for its own search only.
+  // What a clock share sets holds for its own search only.
   budget_floor = USUAL_BUDGET_FLOOR;
+  clock_share_search = 0;
   return move;
 }
 

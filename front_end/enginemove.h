@@ -8,8 +8,13 @@
 // Sets `time_budget` for a search on the engine's behalf (its move, or a hint): a share of the
 // engine's clock less a reserve, larger once the opening is over, plus the increment when
 // the share is well above it. The search keeps a short share as it is (at least 1), where
-// other budgets below 20 centiseconds are raised to 20.
+// other budgets below 20 centiseconds are raised to 20. Once the interface has shown that it
+// keeps a clock, an "sd" limit leaves the share in force.
 void ComputeTimeBudget();
+
+// The search time of "st" (seconds a move) in centiseconds: the time less a margin for what
+// the interface counts besides the search, so the move arrives inside the time. 0: no limit.
+int32_t FixedMoveBudget(uint32_t seconds);
 
 // Searches the game's side to move with the budget already set, marked as a running search
 // for the input poll; returns the move found, or 0.

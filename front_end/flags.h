@@ -14,8 +14,9 @@ extern int32_t engine_color;
 extern int32_t game_wtm;
 extern int32_t white_clock, black_clock;  // centiseconds
 extern int32_t base_time;                 // seconds
-extern int32_t increment;                 // seconds
-extern int32_t clock_increment;           // seconds
+extern int32_t increment;                 // centiseconds: interfaces send fractions of a second
+extern int32_t interface_clock;           // 1 once "level" or "time" showed the interface keeps a clock
+extern int32_t clock_increment;           // centiseconds
 extern int32_t edited_position;
 // Set when a line that replaces the game ("new", "setboard", "result") arrives during a search:
 // the move that search finds belongs to no game any more. Each search on the game's behalf

@@ -1,6 +1,5 @@
 #include "front_end/xboard.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +149,10 @@ void CheckVariant(const char* text) {
 }
 
 // The interface counts the engine's own clock in centiseconds.
-void SetClocksFromTime(const char* text) { white_clock = black_clock = int32_t(ParseNumber(text)); }
+void SetClocksFromTime(const char* text) {
+  white_clock = black_clock = int32_t(ParseNumber(text));
+  interface_clock = 1;
+}
 
 // Setting up the start position also clears the transposition and pawn hash tables.
 void NewGame() {
@@ -237,7 +239,7 @@ const Command commands[] = {
     {"st", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
        depth_limit = 0;
-       time_limit = int32_t(std::min<int64_t>(int64_t(n) * 100, INT32_MAX));  // n is in seconds
+       time_limit = FixedMoveBudget(n);
        printf("search time mode st = %u\n", n);
      }},
     {"post", false, [](const char*) { post_thinking = 1; }},

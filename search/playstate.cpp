@@ -7,3 +7,4 @@ int32_t time_limit = 0;
 int32_t epd_mode = 0;
 int32_t post_thinking = 1;
 int32_t budget_floor = USUAL_BUDGET_FLOOR;
+int32_t clock_share_search = 0;

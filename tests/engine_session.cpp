@@ -33,13 +33,17 @@ EngineSession::EngineSession(const std::vector<std::string>& args, const std::st
   std::vector<char*> argv;
   for (std::string& a : arg_text) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_text = ChildEnvironment({}, working_dir);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     if (chdir(working_dir.c_str()) != 0) _exit(127);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(in[0]);

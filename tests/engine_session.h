@@ -12,7 +12,8 @@
 class EngineSession {
  public:
   // An empty working directory is a scratch directory of the session's own: the engine reads and
-  // writes its book files there, never in the directory the tests run from.
+  // writes its book files there, never in the directory the tests run from. The working
+  // directory is the engine's TMPDIR too.
   explicit EngineSession(const std::vector<std::string>& args = {}, const std::string& working_dir = "");
   ~EngineSession();  // a process still running is killed
   EngineSession(const EngineSession&) = delete;

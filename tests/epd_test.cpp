@@ -242,7 +242,7 @@ TEST(EpdRunner, SearchesEachPositionForMaxtime) {
     const char* maxtime;
     double least, most;  // seconds, as "Time to analyse position : " gives them
   };
-  const std::vector<Row> rows = {{"0.1", 0.19, 1.2}, {"0.3", 0.29, 1.3}, {"0.5", 0.49, 1.5}, {"0.51", 0.5, 1.5}};
+  const std::vector<Row> rows = {{"0.1", 0.19, 3}, {"0.3", 0.29, 3}, {"0.5", 0.49, 3}, {"0.51", 0.5, 3}};
   const std::string middlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - id \"open\";\n";
   for (const Row& row : rows) {
     Analysis a = Analyse(middlegame, {"-maxply", "60", "-maxtime", row.maxtime});

@@ -116,16 +116,19 @@ TEST(RootSearch, DepthAndTimeLimits) {
     const char* what;
     int32_t max_depth, sd;
     int32_t last_iteration;
+    int32_t clock_share = 0;
   };
   const std::vector<Row> rows = {
       {"max depth 3 runs one iteration", 3, 0, 2},
       {"max depth 5 runs up to four plies", 5, 0, 4},
       {"an sd of 2 limits nothing", 4, 2, 3},
       {"an sd of 4 replaces the maximum", 60, 4, 3},
+      {"an sd of 4 ends a search on a clock share too", 60, 4, 3, 1},
   };
   for (const Row& row : rows) {
     PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     depth_limit = row.sd;
+    clock_share_search = row.clock_share;
     CaptureStdout();
     RootSearch(board, board.wtm, row.max_depth, 0);
     std::string out = GetCapturedStdout();
@@ -134,6 +137,7 @@ TEST(RootSearch, DepthAndTimeLimits) {
     EXPECT_EQ(ThinkingLinesOfDepth(out, row.last_iteration + 1), 0) << row.what;
     EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
   }
+  clock_share_search = 0;
 }
 
 // The protocol's thinking line: depth, score / 10, centiseconds, nodes and quiescence nodes
@@ -256,14 +260,15 @@ TEST(RootSearch, BudgetStopsTheSearchSoonAfter) {
     int32_t least, most;  // centiseconds the search takes
   };
   // a budget below the floor, a stop left over from before included, is raised to it; the
-  // floor never lowers a budget
-  const std::vector<Row> rows = {{"20 centiseconds", 20, 20, 19, 150},
-                                 {"a stop left over", -1, 20, 19, 150},
-                                 {"10 raised to 20", 10, 20, 19, 150},
-                                 {"30 stays 30", 30, 20, 29, 160},
-                                 {"50 stays 50", 50, 20, 49, 180},
-                                 {"a clock share's floor keeps 5", 5, 1, 4, 15},
-                                 {"a clock share of 0 searched for the floor of 1", 0, 1, 0, 12}};
+  // floor never lowers a budget. The bounds from above are generous (the machine is shared),
+  // except that a clock share's search must end before the usual floor of 20 would have.
+  const std::vector<Row> rows = {{"20 centiseconds", 20, 20, 19, 400},
+                                 {"a stop left over", -1, 20, 19, 400},
+                                 {"10 raised to 20", 10, 20, 19, 400},
+                                 {"30 stays 30", 30, 20, 29, 400},
+                                 {"50 stays 50", 50, 20, 49, 400},
+                                 {"a clock share's floor keeps 5", 5, 1, 4, 19},
+                                 {"a clock share of 0 searched for the floor of 1", 0, 1, 0, 19}};
   for (const Row& row : rows) {
     PrepareSearch("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9");
     time_budget = row.budget;
@@ -275,7 +280,7 @@ TEST(RootSearch, BudgetStopsTheSearchSoonAfter) {
     int32_t elapsed = ClockCs() - start;
     EXPECT_NE(m, 0u) << row.what;
     EXPECT_GE(elapsed, row.least) << row.what;
-    EXPECT_LT(elapsed, row.most) << row.what;  // generous: the machine is shared
+    EXPECT_LT(elapsed, row.most) << row.what;
     EXPECT_EQ(out.find("Problem : zero time !"), std::string::npos) << row.what;
   }
   budget_floor = USUAL_BUDGET_FLOOR;

@@ -78,14 +78,7 @@ BinaryResult RunBinary(const std::string& program, const BinaryRun& run) {
   std::vector<char*> argv;
   for (std::string& a : arg_text) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; e++) {
-    std::string entry = *e;
-    bool replaced = false;  // an entry of the run wins over the caller's of the same name
-    for (const std::string& mine : run.env) replaced |= mine.substr(0, mine.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
-    if (!replaced) env_text.push_back(entry);
-  }
-  env_text.insert(env_text.end(), run.env.begin(), run.env.end());
+  std::vector<std::string> env_text = ChildEnvironment(run.env, run.working_dir);
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -160,6 +153,23 @@ BinaryResult RunBinary(const std::string& program, const BinaryRun& run) {
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& own, const std::string& working_dir) {
+  std::vector<std::string> entries = own;
+  auto named = [&entries](const std::string& name) {
+    for (const std::string& entry : entries)
+      if (entry.compare(0, name.size() + 1, name + "=") == 0) return true;
+    return false;
+  };
+  if (!named("TMPDIR")) entries.push_back("TMPDIR=" + std::filesystem::absolute(working_dir).string());
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++) {
+    std::string entry = *e;
+    if (!named(entry.substr(0, entry.find('=')))) env.push_back(entry);
+  }
+  env.insert(env.end(), entries.begin(), entries.end());
+  return env;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

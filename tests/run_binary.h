@@ -13,7 +13,7 @@ struct BinaryRun {
   bool close_input = true;           // false: standard input stays open (no end of input) until the end
   std::string working_dir;           // empty: a scratch directory of the run's own
   double timeout_seconds = 20;
-  std::vector<std::string> env;      // "NAME=value" entries added to the caller's environment
+  std::vector<std::string> env;      // "NAME=value" entries added to the caller's environment (ChildEnvironment)
   unsigned long long address_space_limit = 0;  // bytes, 0 = none
   // bytes, 0 = none: a file written past it fails as on a full disk (the signal that would
   // end the program is ignored)
@@ -52,6 +52,11 @@ inline void LimitMemory(BinaryRun& run, unsigned long long megabytes) {
 // Every entry of a directory (not what lies below it) by name: a file's bytes, "-> " and the
 // target for a link, "<directory>" or "<other>" (a pipe, a device): what a run left there.
 std::map<std::string, std::string> DirectoryContents(const std::string& path);
+
+// The environment of a program the tests start: the caller's, where `own` ("NAME=value")
+// replaces or adds entries, and TMPDIR the working directory unless `own` names it, so the
+// program's temporary files stay in the test's scratch directory.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& own, const std::string& working_dir);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -26,7 +26,7 @@ namespace {
 
 struct BudgetRow {
   const char* what;
-  int32_t engine, white, black, increment_seconds, plies, budget;  // budget: what the search runs on
+  int32_t engine, white, black, increment, plies, budget;  // centiseconds; budget: what the search runs on
 };
 
 // The budget a search on the engine's behalf runs on: the share of its clock as the rule gives
@@ -51,19 +51,22 @@ TEST(TimeBudget, IsAShareOfTheEnginesClock) {
       {"an ample clock", WHITE, 1000000, 1, 0, 0, 24987},
       {"an ample clock later in the game", WHITE, 1000000, 1, 0, 40, 35696},
       {"the largest clock", BLACK, 1, INT32_MAX, 0, 0, 53687078},
-      {"a share of 1000 is above 2 x 300 + 100: the increment is added", BLACK, 1, 40500, 2, 0, 1200},
-      {"a share of 600 is not", BLACK, 1, 24500, 2, 0, 600},
-      {"800 is above 700", BLACK, 1, 32500, 2, 0, 1000},
-      {"700 is not", BLACK, 1, 28500, 2, 0, 700},
-      {"a short clock with an increment keeps the plain share", WHITE, 1000, 1, 1, 30, 17},
-      {"an increment of 12 with one second left", BLACK, 1, 100, 12, 30, 3},
-      {"a long increment on the largest clock", BLACK, 1, INT32_MAX, 100000, 0, 63687078},
+      {"a share of 1000 is above 2 x 300 + 100: the increment is added", BLACK, 1, 40500, 200, 0, 1200},
+      {"a share of 600 is not", BLACK, 1, 24500, 200, 0, 600},
+      {"800 is above 700", BLACK, 1, 32500, 200, 0, 1000},
+      {"700 is not", BLACK, 1, 28500, 200, 0, 700},
+      {"a short clock with an increment keeps the plain share", WHITE, 1000, 1, 100, 30, 17},
+      {"an increment of 12 with one second left", BLACK, 1, 100, 1200, 30, 3},
+      {"a long increment on the largest clock", BLACK, 1, INT32_MAX, 10000000, 0, 63687078},
+      {"half a second on a share of 251, above 3 x 50 + 100", BLACK, 1, 10540, 50, 0, 301},
+      {"half a second on a share of 250", BLACK, 1, 10500, 50, 0, 250},
+      {"a quarter of a second later in the game", WHITE, 10000, 1, 25, 30, 364},
   };
   for (const BudgetRow& row : rows) {
     engine_color = row.engine;
     white_clock = row.white;
     black_clock = row.black;
-    increment = row.increment_seconds;
+    increment = row.increment;
     game_record.count = row.plies;
     ComputeTimeBudget();
     EXPECT_EQ(FlooredBudget(time_budget), row.budget) << row.what;
@@ -71,6 +74,7 @@ TEST(TimeBudget, IsAShareOfTheEnginesClock) {
   game_record.count = 0;
   increment = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
+  clock_share_search = 0;
 }
 
 // Other searches keep the usual floor: the clock share's floor holds for its own search only.
@@ -80,8 +84,14 @@ TEST(TimeBudget, TheUsualFloorReturnsAfterTheSharesSearch) {
   white_clock = 1000;
   ComputeTimeBudget();
   EXPECT_EQ(budget_floor, 1);
+  EXPECT_EQ(clock_share_search, 0) << "no clock named: a depth limit lifts the share";
+  interface_clock = 1;
+  ComputeTimeBudget();
+  EXPECT_EQ(clock_share_search, 1) << "the interface keeps a clock: the share holds under a depth limit";
   SearchGamePosition();
   EXPECT_EQ(budget_floor, USUAL_BUDGET_FLOOR);
+  EXPECT_EQ(clock_share_search, 0);
+  interface_clock = 0;
   for (int32_t budget : {-1, 0, 19}) EXPECT_EQ(FlooredBudget(budget), 20) << budget;
   for (int32_t budget : {20, 21, 50, 51, 6000000}) EXPECT_EQ(FlooredBudget(budget), budget) << budget;
 }
@@ -93,11 +103,20 @@ struct LevelRow {
 
 void PrintTo(const LevelRow& row, std::ostream* os) { *os << row.line; }
 
-// Every row starts from base 7 s, increment 3 s, clock increment 4 s and both limits set.
+// Every row starts from base 7 s, increments of 3 and 4 centiseconds and both limits set.
 const std::vector<LevelRow> level_rows = {
     {"level 40 5 0", 300, 0, 4, 30000},
-    {"level 0 2:30 12", 150, 12, 12, 15000},
+    {"level 0 2:30 12", 150, 1200, 1200, 15000},
     {"level 40 0:15 0", 15, 0, 0, 1500},
+    {"level 40 0:30 0", 30, 0, 0, 3000},
+    {"level 0 2 12", 120, 1200, 4, 12000},
+    // An increment with a fraction, as interfaces write half a second.
+    {"level 0 0:30 0.5", 30, 50, 50, 3000},
+    {"level 0 0:30 0.25", 30, 25, 25, 3000},
+    {"level 0 0:30 1.05", 30, 105, 105, 3000},
+    {"level 0 0:30 0.125", 30, 12, 12, 3000},  // no finer than hundredths
+    {"level 0 0:30 2.", 30, 200, 200, 3000},
+    {"level 0 5 0.5", 300, 50, 4, 30000},
     {"level 40 3", 180, 3, 4, 18000},  // a missing increment stays
     {"level 0 2:", 120, 3, 4, 12000},  // minutes without seconds
     {"level 40", 7, 3, 4, 700},        // only the moves: the base stays, the clocks are reset
@@ -157,13 +176,23 @@ TEST(DepthAndTimeLimits, EachClearsTheOther) {
   EXPECT_EQ(time_limit, 0);
   ProcessCommand("st 5");
   EXPECT_EQ(depth_limit, 0);
-  EXPECT_EQ(time_limit, 500);  // seconds become the search's centiseconds
+  EXPECT_EQ(time_limit, 450);  // the search's centiseconds, a margin left for the interface
   ProcessCommand("st 30000000");
   EXPECT_EQ(time_limit, INT32_MAX);  // more centiseconds than the budget holds
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "search time mode st = 5\nsearch depth mode sd = 6\nsearch time mode st = 5\n"
             "search time mode st = 30000000\n");
   time_limit = 0;
+}
+
+// "st": the move must reach the interface inside the time, so the search keeps clear of it by
+// at least 0.5 s, and by a twentieth of longer times.
+TEST(TimeBudget, AFixedTimeAMoveLeavesAMargin) {
+  const std::vector<std::pair<uint32_t, int32_t>> rows = {
+      {0, 0},     {1, 50},    {2, 150},   {3, 250},          {10, 950},
+      {11, 1045}, {20, 1900}, {60, 5700}, {21474836, 2040109420}, {LARGEST_NUMBER, INT32_MAX},
+  };
+  for (const auto& [seconds, budget] : rows) EXPECT_EQ(FixedMoveBudget(seconds), budget) << seconds;
 }
 
 TEST(ParseNumber, ReadsTheFirstRunOfDigits) {

@@ -42,10 +42,11 @@ done
 display=:$(tr -d '[:space:]' <display.txt)
 
 # xboard starts the engine through this wrapper, which keeps the engine's pid, exit status and
-# error output (sanitizer reports land there).
+# error output (sanitizer reports land there); the engine keeps its temporary files here too.
 cat >engine.sh <<WRAPPER
 #!/bin/sh
 cd '$workdir'
+export TMPDIR='$workdir'
 sh -c 'echo \$\$ >>engine.pids; exec $engine 2>>engine.stderr'
 echo \$? >>engine.status
 WRAPPER
@@ -59,15 +60,23 @@ fi
 if [ "$ponder" = ponder ]; then ponder_option=-ponder; else ponder_option=-xponder; fi
 
 # A private HOME keeps xboard away from any settings file of the user running the tests.
+# After "quit" xboard kills an engine that has not ended within delayAfterQuit + 1 seconds,
+# and with it the wrapper that would record the exit: a sanitized engine on a busy machine may
+# take longer than the 1 s of xboard's default to end cleanly, so it gets 21 s (a well engine
+# takes no longer for it; one that hangs is killed then, and its missing status is a fault).
+# Nobody watches the virtual screen, and while xboard animates a move there it reads neither
+# engine, charging the time to the clock of the one that answered (0.15 to 0.25 s a move on a
+# busy machine, more than a quick engine spends on a move): moves are not animated.
 HOME=$workdir DISPLAY=$display timeout --kill-after=10 "$limit" /usr/games/xboard \
   -fcp "$first" -fd "$workdir" -scp "$second" -sd "$workdir" \
-  -mg "$games" "$ponder_option" -autoCallFlag true "$@" \
+  -mg "$games" "$ponder_option" -autoCallFlag true -delayAfterQuit 20 -xanimate "$@" \
   -sgf "$workdir/game.pgn" -nameOfDebugFile "$workdir/xboard.debug" -debug \
   -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
   >xboard.log 2>&1 </dev/null
 status=$?
-# give the engine a moment to obey the "quit" xboard sent
-for _ in $(seq 50); do
+# the last engine may still be ending after "quit" when xboard stops: up to 30 s, generous for a
+# busy machine, and no longer than it takes
+for _ in $(seq 300); do
   [ "$(wc -l 2>/dev/null <engine.status || echo 0)" -ge "$(wc -l 2>/dev/null <engine.pids || echo 0)" ] && break
   sleep 0.1
 done

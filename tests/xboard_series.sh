@@ -3,26 +3,32 @@
 # opening positions of xboard_openings.fen (each one with both colours), prints every game's
 # result and how it ended, and fails when a game was lost on time, saw an illegal move, or a
 # run of the engine crashed.
-# usage: xboard_series.sh [-g GAMES] [-b] [-p] ENGINE WORKDIR [FORM...]
+# usage: xboard_series.sh [-g GAMES] [-b] [-p] [-d DEPTH] ENGINE WORKDIR [FORM...]
 #   FORM: 40/20 (40 moves in 20 s), 20 (20 s sudden death), 10 (10 s sudden death),
-#         10+0.5 (10 s and 0.5 s a move); 40/20, 20 and 10+0.5 when none is named
+#         10+0.5 (10 s and 0.5 s a move), stN (N seconds a move: st1, st3);
+#         40/20, 20 and 10+0.5 when none is named
 #   -g GAMES  games of each form (default 10)
 #   -b        ENGINE has Black in the first game (the colours swap after every game)
 #   -p        both engines think on the opponent's time
-# Each form's games, xboard's log and the engine's error output are kept in WORKDIR/FORM.
+#   -d DEPTH  both engines search at most DEPTH plies a move, the clock running as well
+# Each form's games, xboard's log and the engine's error output are kept in WORKDIR/FORM
+# (WORKDIR/FORM-depthN with -d). Below each form: the least the engine's clock held when it
+# was to move ("time" as xboard sent it, in centiseconds) and its longest answer as xboard
+# timed it.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-games=10 colour=white ponder=noponder
-while getopts "g:bp" option; do
+games=10 colour=white ponder=noponder depth=""
+while getopts "g:bpd:" option; do
   case $option in
     g) games=$OPTARG ;;
     b) colour=black ;;
     p) ponder=ponder ;;
+    d) depth=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 2 ] || { sed -n 6,13p "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n 6,18p "$0" >&2; exit 2; }
 engine=$(readlink -f "$1") workdir=$(mkdir -p "$2" && cd "$2" && pwd)
 shift 2
 [ $# -gt 0 ] || set -- 40/20 20 10+0.5
@@ -34,8 +40,33 @@ time_control() {
     20) echo "-tc 0:20 -inc 0" ;;
     10) echo "-tc 0:10 -inc 0" ;;
     10+0.5) echo "-tc 0:10 -inc 0.5" ;;
+    st[0-9]*)
+      local n=${1#st}
+      [[ $n =~ ^[0-9]+$ ]] || return 1
+      printf -- '-st %d:%02d\n' $((n / 60)) $((n % 60))
+      ;;
     *) return 1 ;;
   esac
+}
+
+# The most a game of the form may take, in seconds: with N seconds a move, 100 moves each at
+# most; with a clock, its time and the increments of a long game.
+game_seconds() {
+  case $1 in
+    st*) echo $((200 * ${1#st} + 60)) ;;
+    *) echo 150 ;;
+  esac
+}
+
+# From xboard's log, for the engine xboard names SIDE (first or second): the least "time" sent
+# to it and the longest time from the move or "go" sent to it to its "move".
+clock_figures() {
+  awk -v to=">$1:" -v from="<$1:" '
+    { gsub(/ : /, ": ") }
+    $2 == to && $3 == "time" { if (least == "" || $4 + 0 < least) least = $4 + 0 }
+    $2 == to && ($3 == "go" || $3 ~ /^[a-h][1-8][a-h][1-8][qrbn]?$/) { asked = $1 }
+    $2 == from && $3 == "move" && asked != "" { if ($1 - asked > longest) longest = $1 - asked; asked = "" }
+    END { printf "least clock %s cs, longest answer %d ms\n", least == "" ? "-" : least, longest }' "$2"
 }
 
 # One line a game: the form, its number, the opening, ENGINE's colour, the result, the comment
@@ -88,7 +119,8 @@ failed=0
 table=""
 for form in "$@"; do
   options=$(time_control "$form") || { echo "unknown time control $form" >&2; exit 2; }
-  dir=$workdir/$(echo "$form" | tr '/+' '-p')
+  [ -z "$depth" ] || options="$options -depth $depth"
+  dir=$workdir/$(echo "$form" | tr '/+' '-p')${depth:+-depth$depth}
   # xboard stops at the end of its position file: the openings come round again for longer series
   mkdir -p "$dir"
   : >"$dir/openings.fen"
@@ -96,7 +128,7 @@ for form in "$@"; do
   for _ in $(seq $(((games + 2 * openings - 1) / (2 * openings)))); do
     cat "$here/xboard_openings.fen" >>"$dir/openings.fen"
   done
-  "$here/xboard_match.sh" "$engine" "$dir" "$colour" "$ponder" "$games" $((games * 150 + 60)) $options \
+  "$here/xboard_match.sh" "$engine" "$dir" "$colour" "$ponder" "$games" $((games * $(game_seconds "$form") + 60)) $options \
     -lpf "$dir/openings.fen" -lpi -2 -adjudicateDrawMoves 100 >/dev/null
   status=$?
   summary=$(summarise_games "$form" "$dir/game.pgn" 2>/dev/null)
@@ -111,10 +143,11 @@ for form in "$@"; do
   ends=$(grep -c '^0$' "$dir/engine.status" 2>/dev/null)
   [ "$runs" -gt 0 ] && [ "$runs" = "${ends:-0}" ] || problems+=("$runs runs of the engine, ${ends:-0} ended well")
   if grep -qE 'Sanitizer|runtime error' "$dir/engine.stderr" 2>/dev/null; then problems+=("sanitizer report"); fi
-  if [ "$colour" = white ]; then prefix='<first : '; else prefix='<second: '; fi
+  if [ "$colour" = white ]; then side=first prefix='<first : '; else side=second prefix='<second: '; fi
   if grep -F "$prefix" "$dir/xboard.debug" 2>/dev/null | grep -qE 'Illegal move|cannot find move'; then
     problems+=("the engine refused a move it was sent")
   fi
+  echo "$form: $(clock_figures "$side" "$dir/xboard.debug" 2>/dev/null)"
   if [ ${#problems[@]} -gt 0 ]; then
     failed=1
     printf 'FAULT: %s: %s (kept in %s)\n' "$form" "$(IFS=';'; echo "${problems[*]}")" "$dir"

@@ -245,6 +245,10 @@ struct ClockRow {
   const char* what;
   std::vector<std::string> lines;  // sent before the move e2e4
   double least, most;              // seconds the engine's search of its answer takes
+  // seconds from sending the move to reading the answer, at most; for "st" the time itself,
+  // which the answer must beat
+  double reply_most;
+  bool strictly_below = false;  // the search must end before `most`, which is the "st" time
 };
 
 void PrintTo(const ClockRow& row, std::ostream* os) { *os << row.what; }
@@ -258,6 +262,8 @@ double SearchSeconds(const std::string& text) {
   return at == std::string::npos ? -1 : std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
+// Bounded from below where the rule fixes the time; from above generously (the machine may be
+// busy), except that under "st" the answer must come inside the time.
 TEST_P(XboardClock, TheAnswerComesInTheTimeTheClockAllows) {
   const ClockRow& row = GetParam();
   EngineSession engine;
@@ -265,14 +271,14 @@ TEST_P(XboardClock, TheAnswerComesInTheTimeTheClockAllows) {
   ASSERT_TRUE(engine.Sync());
   auto sent = std::chrono::steady_clock::now();
   engine.Send("e2e4");
-  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.WaitFor("\nmove ", row.reply_most + 20)) << engine.Output();
   double reply = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
   ASSERT_TRUE(engine.Sync());
   double search = SearchSeconds(engine.AnswerTo("e2e4"));
   EXPECT_GE(search, row.least);
-  EXPECT_LE(search, row.most);
-  // The interface also waits for the engine's pause between two reads of its input.
-  EXPECT_LE(reply, row.most + 0.4);
+  if (row.strictly_below) EXPECT_LT(search, row.most);
+  else EXPECT_LE(search, row.most);
+  EXPECT_LT(reply, row.reply_most);
   EXPECT_EQ(engine.Finish(), 0);
 }
 
@@ -280,11 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
     Clocks, XboardClock,
     ::testing::Values(
         // (1900 - 500) / 40 = 35 centiseconds
-        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.3, 1.2},
+        ClockRow{"the interface's count is the clock", {"time 1900"}, 0.34, 3, 4},
         // (2000 - 500) / 40 = 37: the floor of the search, 20, does not lower it
-        ClockRow{"40 moves in 20 seconds", {"level 40 0:20 0", "time 2000"}, 0.33, 1.2},
-        ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 0.6},
-        ClockRow{"st counts seconds", {"st 2"}, 1.5, 2.2}));
+        ClockRow{"40 moves in 20 seconds", {"level 40 0:20 0", "time 2000"}, 0.36, 3, 4},
+        ClockRow{"one second left with an increment of 12", {"level 0 2:30 12", "time 100"}, 0, 3, 4},
+        // (10600 - 500) / 40 = 252, above 3 x 50 + 100: 252 + 50
+        ClockRow{"half a second a move", {"level 0 0:30 0.5", "time 10600"}, 3.01, 6, 7},
+        // 500 / 40 = 12 centiseconds: the depth limit leaves the clock share in force
+        ClockRow{"a depth limit keeps to the clock", {"level 0 0:05 0", "sd 30", "time 500"}, 0.11, 3, 4},
+        // st 1 searches 0.5 s, st 2 1.5 s
+        ClockRow{"one second a move", {"st 1"}, 0.49, 1, 1, true},
+        ClockRow{"st counts seconds", {"st 2"}, 1.49, 2, 2, true}));
 
 // The interface's clock runs from the moment it sends a move: a line that arrives while the
 // engine pauses between reads of its input is taken at once, not at the end of the pause.
@@ -300,7 +312,9 @@ TEST(XboardProtocol, ALineIsHandledAsItArrives) {
     waits.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
   }
   std::sort(waits.begin(), waits.end());
-  EXPECT_LT(waits[2], 0.03) << "the median wait";
+  // A line sent 130 ms after the last would wait some 70 ms for the end of a pause of 100 ms;
+  // the bound stays clear of that and leaves room for a busy machine.
+  EXPECT_LT(waits[2], 0.05) << "the median wait";
   EXPECT_EQ(engine.Finish(), 0);
 }
 
