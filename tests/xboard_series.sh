@@ -69,6 +69,59 @@ clock_figures() {
     END { printf "least clock %s cs, longest answer %d ms\n", least == "" ? "-" : least, longest }' "$2"
 }
 
+# The depth and score (centipawns) of each move of the engine xboard names SIDE, in order: from
+# xboard's log, the last thinking line before each "move" (or "-" without one); from the saved
+# games, the comment xboard wrote after the move (or "-"). Both lists must be the same.
+thinking_before_moves() {
+  awk -v from="<$1$( [ "$1" = first ] && echo ' :' || echo ':')" '
+    index($0, from) {
+      n = split(substr($0, index($0, from) + length(from) + 1), f, " ")
+      if (f[1] == "move") { print (last == "" ? "-" : last); last = ""; next }
+      # the protocol layout: depth, score, time, nodes, then moves (no move is a number)
+      if (n >= 4 && f[1] ~ /^[0-9]+$/ && f[2] ~ /^-?[0-9]+$/ && f[3] ~ /^[0-9]+$/ && f[4] ~ /^[0-9]+$/ &&
+          (n == 4 || f[5] !~ /^[0-9.]+$/))
+        last = f[1] " " f[2]
+    }' "$2"
+}
+
+comments_of_moves() {
+  awk '
+    # the moves of the game in order with the comment after each ("-" where there is none)
+    function flush_game(    n, i, j, c, ntok, toks, ours, mover, t, tok, m, parts, dp, s) {
+      if (text == "") return
+      ours = tolower(white) ~ /fairy/ ? "b" : "w"
+      mover = stm == "" ? "w" : stm
+      ntok = 0; n = length(text); i = 1
+      while (i <= n) {
+        c = substr(text, i, 1)
+        if (c == "{") { j = index(substr(text, i), "}"); if (!j) j = n - i + 1; toks[++ntok] = substr(text, i, j); i += j; continue }
+        if (c ~ /[ \t\n]/) { i++; continue }
+        j = i; while (j <= n && substr(text, j, 1) !~ /[ \t\n{]/) j++
+        toks[++ntok] = substr(text, i, j - i); i = j
+      }
+      for (t = 1; t <= ntok; t++) {
+        tok = toks[t]
+        if (tok ~ /^\{/ || tok ~ /^(1-0|0-1|1\/2-1\/2|\*)$/) continue
+        sub(/^[0-9]+\.+/, "", tok)
+        if (tok == "") continue
+        if (mover == ours) {
+          if (t < ntok && toks[t + 1] ~ /^\{[-+]?[0-9.]+\/[0-9]+/) {
+            m = toks[t + 1]; sub(/^\{/, "", m); split(m, parts, "/"); split(parts[2], dp, /[^0-9]/)
+            s = parts[1] * 100; s = s < 0 ? int(s - 0.5) : int(s + 0.5)
+            print dp[1] " " s
+          } else print "-"
+        }
+        mover = mover == "w" ? "b" : "w"
+      }
+    }
+    /^\[Event / { flush_game(); text = ""; white = ""; stm = "" }
+    /^\[White "/ { white = $0 }
+    /^\[FEN "/ { split($0, f, " "); stm = f[3] }
+    /^\[/ { next }
+    { text = text "\n" $0 }
+    END { flush_game() }' "$1"
+}
+
 # One line a game: the form, its number, the opening, ENGINE's colour, the result, the comment
 # xboard ended it with and the moves played; a FAULT line follows a game that went wrong.
 summarise_games() {
@@ -86,7 +139,7 @@ summarise_games() {
       if (game == "") return
       count++
       white = tag(game, "White"); black = tag(game, "Black"); result = tag(game, "Result")
-      ours = index(white, "Fairy-Max") ? "black" : "white"
+      ours = tolower(white) ~ /fairy/ ? "black" : "white"  # xboard may name it "fairymax" before its features
       ending = ""; rest = text
       while (match(rest, /\{[^}]*\}/)) { ending = substr(rest, RSTART + 1, RLENGTH - 2); rest = substr(rest, RSTART + RLENGTH) }
       moves = 0; rest = text
@@ -148,6 +201,11 @@ for form in "$@"; do
     problems+=("the engine refused a move it was sent")
   fi
   echo "$form: $(clock_figures "$side" "$dir/xboard.debug" 2>/dev/null)"
+  thinking_before_moves "$side" "$dir/xboard.debug" >"$dir/thinking.txt" 2>/dev/null
+  comments_of_moves "$dir/game.pgn" >"$dir/comments.txt" 2>/dev/null
+  if ! cmp -s "$dir/thinking.txt" "$dir/comments.txt"; then
+    problems+=("the move comments differ from the last thinking lines (thinking.txt, comments.txt)")
+  fi
   if [ ${#problems[@]} -gt 0 ]; then
     failed=1
     printf 'FAULT: %s: %s (kept in %s)\n' "$form" "$(IFS=';'; echo "${problems[*]}")" "$dir"
