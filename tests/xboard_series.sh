@@ -70,13 +70,22 @@ clock_figures() {
 }
 
 # The depth and score (centipawns) of each move of the engine xboard names SIDE, in order: from
-# xboard's log, the last thinking line before each "move" (or "-" without one); from the saved
+# xboard's log, the last thinking line of the search for each "move", after the move or "go" it
+# answers (a ponder line before them is not the move's; "-" without one); from the saved
 # games, the comment xboard wrote after the move (or "-"). Both lists must be the same.
 thinking_before_moves() {
-  awk -v from="<$1$( [ "$1" = first ] && echo ' :' || echo ':')" '
+  awk -v from="<$1$( [ "$1" = first ] && echo ' :' || echo ':')" -v to=">$1$( [ "$1" = first ] && echo ' :' || echo ':')" '
+    index($0, to) {
+      split(substr($0, index($0, to) + length(to) + 1), f, " ")
+      if (f[1] == "go" || f[1] ~ /^[a-h][1-8][a-h][1-8][qrbn]?$/) last = ""
+      # a move that crosses the end of the game on the way is in no saved game
+      if (f[1] == "result") over = 1
+      if (f[1] == "new" || f[1] == "protover") over = 0
+      next
+    }
     index($0, from) {
       n = split(substr($0, index($0, from) + length(from) + 1), f, " ")
-      if (f[1] == "move") { print (last == "" ? "-" : last); last = ""; next }
+      if (f[1] == "move") { if (!over) print (last == "" ? "-" : last); last = ""; next }
       # the protocol layout: depth, score, time, nodes, then moves (no move is a number)
       if (n >= 4 && f[1] ~ /^[0-9]+$/ && f[2] ~ /^-?[0-9]+$/ && f[3] ~ /^[0-9]+$/ && f[4] ~ /^[0-9]+$/ &&
           (n == 4 || f[5] !~ /^[0-9.]+$/))
