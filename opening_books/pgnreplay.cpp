@@ -29,10 +29,12 @@ void SetUpGameStart() {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsMark(char c) { return c == '!' || c == '?' || c == '+' || c == '#'; }
 
-// What some writers put after a move in place of a NAG: an evaluation as text, or the mark of
-// an en-passant capture.
+// What some writers put after a move in place of a NAG: an evaluation as text, in ASCII or as
+// the UTF-8 signs of printed scoresheets (plus-minus, minus-plus, the slight edges, unclear), or
+// the mark of an en-passant capture.
 bool IsTextEvaluation(const char* word) {
-  for (const char* text : {"+-", "-+", "+/-", "-/+", "=", "+=", "=+", "~", "e.p."})
+  for (const char* text : {"+-", "-+", "+/-", "-/+", "=", "+=", "=+", "+/=", "=/+", "~", "e.p.", "\u00b1", "\u2213",
+                           "\u2a72", "\u2a71", "\u221e"})
     if (strcmp(word, text) == 0) return true;
   return false;
 }

@@ -290,9 +290,10 @@ const std::vector<PgnRow> pgn_rows = {
      {"Test move : [e4]"}},
     {"evaluations written as text are passed over",
      std::string(TAGS) + "1. e4 += c5 2. Nf3 = d6 3. d4 ~ cxd4 4. Nxd4 +/- Nf6 5. Nc3 -/+ a6 6. Be3 +- e5\n"
-                         "7. Nb3 -+ Be6 8. f3 =+ Be7 1-0\n\n" + TAGS + "1. e4 d5 2. e5 f5 3. exf6 e.p. Nxf6 0-1\n",
-     Joined(GameRecords("e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6 Be3 e5 Nb3 Be6 f3 Be7", 1),
-            GameRecords("e4 d5 e5 f5 exf6 Nxf6", -1)),
+                         "7. Nb3 -+ Be6 8. f3 =+ Be7 9. Be2 +/= O-O 10. O-O =/+ Nc6 11. Qd2 \u00b1 Qb6 12. Kh1 \u2213 Qc7 1-0\n\n" +
+         TAGS + "1. e4 d5 2. e5 f5 3. exf6 e.p. Nxf6 4. d4 \u2a72 e6 5. Nf3 \u2a71 Be7 6. Bd3 \u221e O-O 0-1\n",
+     Joined(GameRecords("e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6 Be3 e5 Nb3 Be6 f3 Be7 Be2 O-O O-O Nc6 Qd2 Qb6 Kh1 Qc7", 1),
+            GameRecords("e4 d5 e5 f5 exf6 Nxf6 d4 e6 Nf3 Be7 Bd3 O-O", -1)),
      {"2 games read, 2 replayed (0 of them"}, {"couldn't be converted", "not valid"}},
     {"a comment never closed is named",
      std::string(TAGS) + "1. e4 e5 1-0\n\n[Event \"t\"]\n[Result \"0-1\"]\n\n1. d4 {never closed\nd5 2. c4 1-0\n",
