@@ -1,5 +1,7 @@
 #include "opening_books/pgn.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -140,23 +142,13 @@ void NoteLine(int32_t line, int32_t kind, const char* variant = "") {
   pgn_note_count++;
 }
 
-bool SameLettersIgnoringCase(const char* a, const char* b, size_t length) {
-  for (size_t i = 0; i < length; i++) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The names writers give the standard game: "Standard" in server exports, "normal" as xboard
 // names it, "chess", or no name at all.
 bool IsStandardVariant(const char* name, size_t length) {
   while (length > 0 && IsPgnSeparator(*name)) name++, length--;
   while (length > 0 && IsPgnSeparator(name[length - 1])) length--;
   for (const char* standard : {"", "standard", "chess", "normal"})
-    if (strlen(standard) == length && SameLettersIgnoringCase(standard, name, length)) return true;
+    if (strlen(standard) == length && strncasecmp(standard, name, length) == 0) return true;
   return false;
 }
 

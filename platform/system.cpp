@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/endsignals.h"
 
@@ -83,7 +82,13 @@ bool FinalTarget(const char* name, char* target, size_t size) {
   return false;
 }
 
-// The directory part of a path, "." for a bare name.
+// The last name of a path, after its last slash.
+const char* LastName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// The directory part of a path with its slash, "." for a bare name.
 void DirectoryOf(const char* path, char (&directory)[PATH_MAX]) {
   const char* slash = std::strrchr(path, '/');
   if (!slash) std::strcpy(directory, ".");
@@ -112,8 +117,7 @@ void SyncDirectoryOf(const char* path) {
 FILE* CreateFileBeside(const char* name, char* temp_name, size_t size) {
   char target[PATH_MAX];
   if (!FinalTarget(name, target, sizeof(target))) return nullptr;
-  const char* slash = std::strrchr(target, '/');
-  const char* own_name = slash ? slash + 1 : target;
+  const char* own_name = LastName(target);
   const size_t longest = LongestNameBeside(target);
   const size_t length = std::strlen(own_name);
   if (length > longest) {
@@ -179,24 +183,13 @@ bool IsStandardInput(FILE* file) {
          open_file.st_dev == input.st_dev && open_file.st_ino == input.st_ino;
 }
 
-namespace {
-// The directory part of a name, "." when it has none.
-std::string DirectoryOf(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  if (slash == nullptr) return ".";
-  return slash == name ? "/" : std::string(name, size_t(slash - name));
-}
-
-const char* LastName(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  return slash ? slash + 1 : name;
-}
-}  // namespace
-
 bool SamePlace(const char* a, const char* b) {
   if (SameFile(a, b)) return true;
-  return *LastName(a) != 0 && std::strcmp(LastName(a), LastName(b)) == 0 &&
-         SameFile(DirectoryOf(a).c_str(), DirectoryOf(b).c_str());
+  if (*LastName(a) == 0 || std::strcmp(LastName(a), LastName(b)) != 0) return false;
+  char directory_a[PATH_MAX], directory_b[PATH_MAX];
+  DirectoryOf(a, directory_a);
+  DirectoryOf(b, directory_b);
+  return SameFile(directory_a, directory_b);
 }
 
 int64_t ReadAvailable(FILE* file, char* buffer, size_t size) {

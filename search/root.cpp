@@ -82,12 +82,13 @@ void ListRootMoves(Position& pos, int side) {
   StorePlyState(search_stack[0], pos);
 }
 
-uint32_t NodesSpent() { return uint32_t(search_stats.nodes) + uint32_t(search_stats.qnodes); }
-
-int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
-
 // Each counter is taken as the unsigned count it is: a long analysis passes 2^31 nodes.
 int64_t NodesSearched() { return int64_t(uint32_t(search_stats.nodes)) + uint32_t(search_stats.qnodes); }
+
+// The same count as the move orders take it, round past 2^32.
+uint32_t NodesSpent() { return uint32_t(NodesSearched()); }
+
+int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
 
 // One move of the iteration searched from the root, with the re-searches its first result
 // asks for. Returns its score; `need_best` rises when the move fails high.
