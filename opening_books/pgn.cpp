@@ -13,6 +13,8 @@
 PgnFileState pgn_file;
 PgnTagState pgn_tag;
 PgnGameState pgn_game;
+char pgn_tag_text[PGN_TEXT_SIZE];
+char pgn_text[PGN_TEXT_SIZE];
 
 namespace {
 
@@ -21,14 +23,20 @@ constexpr int32_t TAG_STRING_WARNING = 16300;
 
 // Every game starts with no tags, no text and no word; the tag being read is not the game's
 // (a tag can show that it begins the next game only once its name is read).
-void StartPgnGame() { pgn_game = PgnGameState{}; }
+void StartPgnGame() {
+  pgn_game = PgnGameState{};
+  pgn_text[0] = 0;
+}
 
-void StartPgnTag() { pgn_tag = PgnTagState{}; }
+void StartPgnTag() {
+  pgn_tag = PgnTagState{};
+  pgn_tag_text[0] = 0;
+}
 
 void AppendTagChar(char c) {
   if (pgn_tag.length >= PGN_TEXT_SIZE - 1) return;
-  pgn_tag.text[pgn_tag.length++] = c;
-  pgn_tag.text[pgn_tag.length] = 0;
+  pgn_tag_text[pgn_tag.length++] = c;
+  pgn_tag_text[pgn_tag.length] = 0;
 }
 
 // A word of the main line stays in the text only when the replay reads it: a move up to the
@@ -36,18 +44,16 @@ void AppendTagChar(char c) {
 void EndTextWord() {
   PgnGameState& game = pgn_game;
   if (game.word_start == game.length) return;
-  char word[PGN_WORD_SIZE];
-  NextPgnWord(game.text + game.word_start, word);
-  const bool room_for_move = game.length + 2 * PGN_WORD_SIZE + 2 <= PGN_TEXT_SIZE;
-  const bool is_move = !IsTerminationMarker(word) && WordHoldsMove(word);
-  const bool keep = is_move ? room_for_move && game.moves_kept < 2 * pgn_file.max_moves : IsTerminationMarker(word);
-  if (keep) {
-    game.moves_kept += is_move;
-    game.text[game.length++] = ' ';
-  } else {
-    game.length = game.word_start;
+  const char* word = pgn_text + game.word_start;
+  bool keep = IsTerminationMarker(word) && game.length + PGN_WORD_SIZE + 2 <= PGN_TEXT_SIZE;
+  if (!keep && game.moves_kept < 2 * pgn_file.max_moves && game.length + 2 * PGN_WORD_SIZE + 2 <= PGN_TEXT_SIZE &&
+      WordHoldsMove(word)) {
+    keep = true;
+    game.moves_kept++;
   }
-  game.text[game.length] = 0;
+  if (keep) pgn_text[game.length++] = ' ';
+  else game.length = game.word_start;
+  pgn_text[game.length] = 0;
   game.word_start = game.length;
 }
 
@@ -57,8 +63,8 @@ void AppendMoveChar(char c) {
   if (IsPgnSeparator(c)) {
     EndTextWord();
   } else if (game.length - game.word_start < PGN_WORD_SIZE - 1) {
-    game.text[game.length++] = c;
-    game.text[game.length] = 0;
+    pgn_text[game.length++] = c;
+    pgn_text[game.length] = 0;
   }
 }
 
@@ -154,7 +160,7 @@ void EndGameWithoutMoves() {
 // the block before it is a game without moves.
 void EndTag(bool closed) {
   char name[PGN_WORD_SIZE];
-  const char* name_end = TagName(pgn_tag.text, name);
+  const char* name_end = TagName(pgn_tag_text, name);
   if (pgn_game.tags_parted && BlockHasTag(name)) {
     EndGameWithoutMoves();
     pgn_game.have_tags = true;
@@ -199,7 +205,7 @@ void ReadTagStringChar(char c) {
     return;
   }
   if (pgn_tag.length >= TAG_STRING_WARNING && !pgn_tag.reported) {
-    printf("buf = {\n%s\n}\n", pgn_tag.text);
+    printf("buf = {\n%s\n}\n", pgn_tag_text);
     pgn_tag.reported = true;
   }
   AppendTagChar(c);
@@ -267,7 +273,7 @@ bool EndMainLineWord(char c) {
   PgnGameState& game = pgn_game;
   if (!game.moves_begun && !BeginsMoves(game.word)) {
     game.state = PGN_IDLE;
-    game.text[0] = 0;
+    pgn_text[0] = 0;
     game.length = game.word_start = 0;
     game.word[0] = 0;
     game.word_length = 0;
@@ -424,7 +430,11 @@ const char* NextPgnWord(const char* at, char word[PGN_WORD_SIZE]) {
   return at;
 }
 
-bool IsTerminationMarker(const char* word) { return ResultOf(word) || strcmp(word, "*") == 0; }
+// Looked at for every word of every main line: most words are told by their first letter.
+bool IsTerminationMarker(const char* word) {
+  if (word[0] != '0' && word[0] != '1' && word[0] != '*') return false;
+  return ResultOf(word) || strcmp(word, "*") == 0;
+}
 
 void StartPgnFile(int32_t full_moves) {
   pgn_file = PgnFileState{};
@@ -444,7 +454,7 @@ void EndOfPgnGame() {
     return;
   }
   EndTextWord();
-  const char* result = FindGameResult(pgn_game.text);
+  const char* result = FindGameResult(pgn_text);
   PgnCounts& counts = pgn_file.counts;
   if (pgn_game.variant[0]) {
     counts.set_up++;
@@ -455,7 +465,7 @@ void EndOfPgnGame() {
     counts.no_result++;
   } else {
     counts.replayed++;
-    if (!ParsePgn(pgn_game.text, pgn_file.max_moves, result)) counts.stopped++;
+    if (!ParsePgn(pgn_text, pgn_file.max_moves, result)) counts.stopped++;
   }
   CountGame();
   StartPgnGame();

@@ -51,17 +51,16 @@ struct PgnFileState {
 // The tag being read. A PGN string holds no line end, so a tag ends on its line at the latest.
 struct PgnTagState {
   int32_t state = PGN_IDLE;  // PGN_TAG or PGN_TAG_STRING while a tag is read
-  char text[PGN_TEXT_SIZE] = "";
-  int32_t length = 0;
+  int32_t length = 0;        // of pgn_tag_text
   int32_t bracket_depth = 0;
   int32_t strings = 0;      // strings closed
   bool flawed = false;      // a NUL byte, no string or more than one, text after the string
   bool reported = false;    // the long tag string has been shown once
 };
 
-// What the reader knows of the game being read: its tags and the words of its main line that
-// the replay reads (the moves up to the plies asked for, and the marker), each of them cut to
-// a word's room, so that no length of the text around them crowds them out.
+// What the reader knows of the game being read: its tags, and the words of its main line that
+// the replay reads (the moves up to the plies asked for, and the marker, each cut to a word's
+// room) in pgn_text, so that no length of the text around them crowds them out.
 struct PgnGameState {
   int32_t state = PGN_IDLE;  // PGN_MOVETEXT once the movetext has begun
   int64_t first_line = 0;    // the line where the game began
@@ -77,8 +76,7 @@ struct PgnGameState {
   int32_t variation_depth = 0;
   char word[PGN_WORD_SIZE] = "";  // the main line's word being read: a termination marker ends the game
   int32_t word_length = 0;
-  char text[PGN_TEXT_SIZE] = "";
-  int32_t length = 0;
+  int32_t length = 0;      // of pgn_text
   int32_t word_start = 0;  // where the text's last word begins
   int32_t moves_kept = 0;
 };
@@ -86,6 +84,9 @@ struct PgnGameState {
 extern PgnFileState pgn_file;
 extern PgnTagState pgn_tag;
 extern PgnGameState pgn_game;
+// The texts stand beside their records: a record is reset whole, a text by its first byte.
+extern char pgn_tag_text[PGN_TEXT_SIZE];
+extern char pgn_text[PGN_TEXT_SIZE];
 
 // Blanks and control characters part the words of a game's text. A byte above 127 belongs to
 // its word: a figurine (a knight sign before f3, in UTF-8) must not leave a pawn move behind.

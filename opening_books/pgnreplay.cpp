@@ -66,7 +66,7 @@ char* MoveOfWord(char* word) {
 
 bool WordHoldsMove(const char* word) {
   char copy[PGN_WORD_SIZE];
-  snprintf(copy, sizeof(copy), "%s", word);
+  NextPgnWord(word, copy);
   return MoveOfWord(copy)[0] != 0;
 }
 
