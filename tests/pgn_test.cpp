@@ -418,8 +418,19 @@ TEST(Pgn, LinesAreCountedPastTwoToTheThirtyOne) {
   EXPECT_EQ(pgn_file.line, int64_t(INT32_MAX) + 2);
   ASSERT_EQ(pgn_file.note_count, 1);
   EXPECT_EQ(pgn_file.notes[0].line, int64_t(INT32_MAX) + 1);
+}
+
+// A second file read in one process starts outside the first one's comment and game.
+TEST(Pgn, ASecondFileStartsAfresh) {
   StartPgnFile(12);
+  for (char c : std::string("[Event \"a\"]\n\n1. e4 {never closed\n")) PgnTokenizerPutChar(c);
+  ASSERT_EQ(pgn_file.comment, PGN_BRACE_COMMENT);
+  StartPgnFile(12);
+  EXPECT_EQ(pgn_file.comment, PGN_NO_COMMENT);
   EXPECT_EQ(pgn_file.line, 1);
+  EXPECT_EQ(pgn_game.state, PGN_IDLE);
+  EXPECT_FALSE(pgn_game.have_tags);
+  EXPECT_EQ(pgn_text[0], 0);
 }
 
 // The key of 1. e4, worked out by hand from the key generator's seed apart from the engine: the
