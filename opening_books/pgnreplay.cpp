@@ -64,6 +64,12 @@ char* MoveOfWord(char* word) {
 
 }  // namespace
 
+bool WordHoldsMove(const char* word) {
+  char copy[PGN_WORD_SIZE];
+  NextPgnWord(word, copy);
+  return MoveOfWord(copy)[0] != 0;
+}
+
 bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text) {
   SetUpGameStart();
   SavePlyState(0);

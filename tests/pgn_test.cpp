@@ -10,6 +10,7 @@
 #include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "opening_books/bookfile.h"
+#include "opening_books/pgn.h"
 #include "tests/book_files.h"
 #include "tests/engine_session.h"
 #include "tests/row_name.h"
@@ -133,6 +134,22 @@ void PrintTo(const PgnRow& row, std::ostream* os) { *os << row.what; }
 const std::string CASTLING_GAME = "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 d6 Bg5 Qe7 Nc3 Bd7 Qd2 O-O-O";
 const std::string CHECKING_CASTLING = "f4 e5 fxe5 f6 exf6 Kf7 Nh3 Kxf6 e3 d6 Be2 d5 O-O Kg6";
 const std::string QUEENS_GAMBIT = "d4 d5 c4 e6 Nc3 Nf6";
+const std::string RUY_LOPEZ =
+    "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5 Bb3 d6 c3 O-O h3 Nb8 d4 Nbd7 c4 c6 cxb5 axb5";
+const std::string RUY_LOPEZ_FROM_3 = "3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Nb8 "
+                                     "10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 1-0\n";
+const std::string STUDY_FEN = "[FEN \"k7/8/8/8/8/8/6PK/8 w - - 0 1\"]";
+
+// Tag lines of every length around the 1024 bytes a line is read in: an escaped quote inside
+// the string, and one before the closing bracket, at each place there.
+std::string LongTagLines() {
+  std::string tags;
+  for (size_t at = 1010; at < 1030; at++) {
+    tags += "[Event \"" + std::string(at - 8, 'y') + "\\\"z\"]\n";
+    tags += "[Site \"" + std::string(at - 7, 'y') + "\\\"]\n";
+  }
+  return tags;
+}
 
 void Link(const std::string& dir, const std::string& name, bool hard) {
   if (hard) std::filesystem::create_hard_link(dir + "/games.pgn", dir + "/" + name);
@@ -173,6 +190,14 @@ const std::vector<PgnRow> pgn_rows = {
      {"Test move : []", "couldn't be converted"}},
     {"a game longer than the text keeps its first moves and its result",
      std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 3. " + Repeat("$1 $2 $3 $4 ", 2500) + " 0-1\n", Keyed(MainLine(4, -1))},
+    {"a main line padded with blanks past the text", std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6" +
+                                                       std::string(17000, ' ') + RUY_LOPEZ_FROM_3,
+     GameRecords(RUY_LOPEZ, 1), {"1 games read, 1 replayed (0 of them"}, {"couldn't be converted"}},
+    {"a main line padded with variations past the text",
+     std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 " + Repeat("(2... d6) {c} ", 5000) + RUY_LOPEZ_FROM_3,
+     GameRecords(RUY_LOPEZ, 1), {"1 games read, 1 replayed (0 of them"}, {"couldn't be converted"}},
+    {"escaped quotes on long tag lines", LongTagLines() + "\n1. e4 1-0\n", Keyed(MainLine(1, 1)),
+     {"1 games read, 1 replayed"}, {"malformed"}},
     {"a file without tag lines is a game for each marker", Repeat("1. e4 e5 2. Nf3 Nc6 1-0\n\n", 700),
      Repeated(Keyed(MainLine(4, 1)), 700), {"50 so far", "700 so far\n", "700 games read, 700 replayed"}},
     {"a long tag string is reported once", "[Event \"" + Repeat("y", 21000) + "\"]\n\n1. e4 1-0\n",
@@ -258,8 +283,25 @@ const std::vector<PgnRow> pgn_rows = {
     {"games without tags end at their markers", "1. e4 e5 1-0\n\n1. d4 d5 0-1 1. c4 c5 1/2-1/2\n",
      Joined(GameRecords("e4 e5", 1), Joined(GameRecords("d4 d5", -1), GameRecords("c4 c5", 0))),
      {"3 games read, 3 replayed"}},
-    // Tags, then a comment, or a blank line and a tag the block has, then tags: the first block
-    // is a game of its own. Other tags after a blank line are the same game's.
+    // A carriage return alone ends a line, so it ends a line comment and a tag left open.
+    {"carriage returns alone end lines",
+     "[Event \"a\"]\r[White \"never closed]\r[Result \"1-0\"]\r\r1. e4 e5 1-0\r\r[Event \"b\"]\r[Result \"0-1\"]\r\r"
+     "1. d4 ; 1-0\rd5 0-1\r\r[Event \"c\"]\r[Result \"1/2-1/2\"]\r\r1. c4 c5 1/2-1/2\r",
+     Joined(GameRecords("e4 e5", 1), Joined(GameRecords("d4 d5", -1), GameRecords("c4 c5", 0))),
+     {"3 games read, 3 replayed", "\nLine 2: a malformed tag, read as far as it goes\n"}, {"Line 1:", "Line 3:"}},
+    // A comment or a stray line (the rest of a tag broken across lines) between the tags of a
+    // game leaves them one game's, set-up or not.
+    {"a broken tag block keeps its game",
+     "[Event \"s\"]\n" + STUDY_FEN + " ; from a study\n[Result \"1-0\"]\n\n1. g4 Kb7 1-0\n\n[Event \"t\"]\n" +
+         STUDY_FEN + "\n[Annotator \"a study\nby someone\"]\n[Result \"1-0\"]\n\n1. g4 Kb7 1-0\n\n"
+                     "[Event \"u\"] {a remark}\n[Result \"0-1\"]\n\n1. d4 d5 0-1\n\n"
+                     "[Event \"v\"]\n[Annotator \"two\nlines\"] [Result \"1-0\"]\n\n1. c4 c5 1-0\n",
+     Joined(GameRecords("d4 d5", -1), GameRecords("c4 c5", 1)),
+     {"4 games read, 2 replayed", "2 left out from a set-up position\nLine 9: a malformed tag, read as far as it goes\n"
+                                 "Line 21: a malformed tag, read as far as it goes\n"},
+     {"Test move : [g4]", "without moves"}},
+    // Tags, then a blank line, a comment or a stray line, and a tag the block has, then tags:
+    // the first block is a game of its own. Other tags after them are the same game's.
     {"a game of tags without moves passes on no position",
      "[Event \"Chapter 2\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n[Event \"game\"]\n\n"
      "[Site \"here\"]\n\n1. e4 e5 1-0\n\n[Event \"study\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n"
@@ -368,6 +410,29 @@ TEST(Pgn, EchoesTheFileAndTheMovesItReads) {
   EXPECT_EQ(result.out.substr(result.out.find("InitHT")), expected);
 }
 
+// Lines are counted past 2^31 (a stream of 2 GB) and named by their numbers.
+TEST(Pgn, LinesAreCountedPastTwoToTheThirtyOne) {
+  StartPgnFile(12);
+  pgn_file.line = INT32_MAX;
+  for (char c : std::string("\n[Event\n")) PgnTokenizerPutChar(c);
+  EXPECT_EQ(pgn_file.line, int64_t(INT32_MAX) + 2);
+  ASSERT_EQ(pgn_file.note_count, 1);
+  EXPECT_EQ(pgn_file.notes[0].line, int64_t(INT32_MAX) + 1);
+}
+
+// A second file read in one process starts outside the first one's comment and game.
+TEST(Pgn, ASecondFileStartsAfresh) {
+  StartPgnFile(12);
+  for (char c : std::string("[Event \"a\"]\n\n1. e4 {never closed\n")) PgnTokenizerPutChar(c);
+  ASSERT_EQ(pgn_file.comment, PGN_BRACE_COMMENT);
+  StartPgnFile(12);
+  EXPECT_EQ(pgn_file.comment, PGN_NO_COMMENT);
+  EXPECT_EQ(pgn_file.line, 1);
+  EXPECT_EQ(pgn_game.state, PGN_IDLE);
+  EXPECT_FALSE(pgn_game.have_tags);
+  EXPECT_EQ(pgn_text[0], 0);
+}
+
 // The key of 1. e4, worked out by hand from the key generator's seed apart from the engine: the
 // start position with White to move has the key 0x0b4c00be353f7d48, the position after e2e4
 // with Black to move 0x89046978bfd4378b.
@@ -460,18 +525,34 @@ TEST(Pgn, SavedGamesGiveTheBookOfTheirCleanCopies) {
 
 namespace {
 
+// The flawed collection with other line ends, and with every main line padded with blanks past
+// 20,000 characters after its first move number.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+struct FlawedCopy {
+  const char* what;
+  std::function<std::string(const std::string&)> make;
+};
+const FlawedCopy flawed_copies[] = {
+    {"as it stands", [](const std::string& text) { return text; }},
+    {"with carriage returns alone", [](const std::string& text) { return Replaced(text, "\n", "\r"); }},
+    {"with carriage returns and line feeds", [](const std::string& text) { return Replaced(text, "\n", "\r\n"); }},
+    {"with its main lines padded", [](const std::string& text) {
+       return Replaced(text, "\n1. ", "\n1. " + std::string(20000, ' '));
+     }},
+};
+
 // A collection with every flaw that step 1 passes over mixed into ordinary games gives, record
 // for record, the temporary file of the same games written cleanly, and the end of the step
 // names what it left out and why.
 TEST(Pgn, FlawedGamesGiveTheRecordsOfTheirCleanCopy) {
-  ScratchDir flawed_dir, clean_dir;
-  const BinaryResult flawed = TempFileOf(flawed_dir, PGN_DATA + "flawed_games.pgn");
+  ScratchDir clean_dir;
   const BinaryResult clean = TempFileOf(clean_dir, PGN_DATA + "flawed_games_clean.pgn");
-  ASSERT_EQ(flawed.exit_code, 0) << flawed.out << flawed.err;
   ASSERT_EQ(clean.exit_code, 0) << clean.out << clean.err;
   const std::string records = ReadBytes(clean_dir.path + "/temp.dat");
   EXPECT_EQ(records.size(), size_t(16 * 182));
-  EXPECT_TRUE(ReadBytes(flawed_dir.path + "/temp.dat") == records) << "the flawed copy gives other records";
   const std::string clean_count = "13 games read, 12 replayed (0 of them up to a move that could not be converted), "
                                   "1 left out without a result, 0 left out from a set-up position\n";
   EXPECT_EQ(clean.out.substr(clean.out.size() - std::min(clean.out.size(), clean_count.size())), clean_count);
@@ -488,8 +569,17 @@ TEST(Pgn, FlawedGamesGiveTheRecordsOfTheirCleanCopy) {
       "Line 79: a game of the variant \"Crazyhouse\", left out with the set-up games\n"
       "Line 90: a game of the variant \"Three-check\", left out with the set-up games\n"
       "Line 154: a comment begun here is still open at the end of the file\n";
-  EXPECT_EQ(flawed.out.substr(flawed.out.size() - std::min(flawed.out.size(), flawed_count.size())), flawed_count);
-  EXPECT_NE(flawed.out.find("ParsePgn : move \xE2\x99\x98" "c3 couldn't be converted\n"), std::string::npos);
+  const std::string text = ReadBytes(PGN_DATA + "flawed_games.pgn");
+  for (const FlawedCopy& copy : flawed_copies) {
+    SCOPED_TRACE(copy.what);
+    ScratchDir flawed_dir;
+    WriteBytes(flawed_dir.path + "/flawed.pgn", copy.make(text));
+    const BinaryResult flawed = TempFileOf(flawed_dir, "flawed.pgn");
+    ASSERT_EQ(flawed.exit_code, 0) << flawed.out << flawed.err;
+    EXPECT_TRUE(ReadBytes(flawed_dir.path + "/temp.dat") == records) << "the flawed copy gives other records";
+    EXPECT_EQ(flawed.out.substr(flawed.out.size() - std::min(flawed.out.size(), flawed_count.size())), flawed_count);
+    EXPECT_NE(flawed.out.find("ParsePgn : move \xE2\x99\x98" "c3 couldn't be converted\n"), std::string::npos);
+  }
 
   // Debian's pgn-extract reads as many games in the clean copy.
   BinaryRun run;
