@@ -137,6 +137,8 @@ void PrintFeatures() {
   // the repeat of the same value changes nothing for them.
   printf("feature time=1\n");
   printf("feature san=0\n");
+  // Some interfaces offer an engine for analysis only when it says that it can analyse.
+  printf("feature analyze=1\n");
   printf("feature done=1\n");
 }
 

@@ -55,7 +55,7 @@ std::string MoveAnswered(const std::string& text) {
   return text.substr(at, text.find('\n', at) - at);
 }
 
-TEST(XboardProtocol, ProtoverSendsTheFifteenFeatureLines) {
+TEST(XboardProtocol, ProtoverSendsTheFeatureLines) {
   EngineSession engine;
   engine.Send("protover 2");
   ASSERT_TRUE(engine.Sync());
@@ -74,6 +74,7 @@ TEST(XboardProtocol, ProtoverSendsTheFifteenFeatureLines) {
             "feature reuse=0\n"
             "feature time=1\n"
             "feature san=0\n"
+            "feature analyze=1\n"
             "feature done=1\n");
   EXPECT_EQ(engine.Finish(), 0);
 }
