@@ -178,7 +178,11 @@ bool WaitForQueuedLine() {
 void AddToQueue() {
   printf("AddTo Queue [%s]\n", input_line);
   if (IsLine("quit")) std::exit(0);
-  if (IsLine("force")) {
+  if (IsLine("post") || IsLine("nopost")) {
+    // At once, so that a running analysis shows or hides its lines from now on.
+    post_thinking = IsLine("post");
+    return;
+  } else if (IsLine("force")) {
     // At once, also during a search: the engine's own search then ends without a move, and
     // the line is still handled in its turn after the lines before it.
     time_budget = -1;

@@ -244,8 +244,6 @@ const Command commands[] = {
        time_limit = FixedMoveBudget(n);
        printf("search time mode st = %u\n", n);
      }},
-    {"post", false, [](const char*) { post_thinking = 1; }},
-    {"nopost", false, [](const char*) { post_thinking = 0; }},
     {"force", false, [](const char*) { force_mode = 1; }},
     {"white", false, [](const char*) { engine_color = WHITE; }},
     {"black", false, [](const char*) { engine_color = BLACK; }},

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board_and_moves/attacks.h"
@@ -16,6 +17,7 @@
 #include "board_and_moves/setup.h"
 #include "tests/engine_session.h"
 #include "tests/run_binary.h"
+#include "tests/thinking_lines.h"
 
 namespace {
 
@@ -105,8 +107,6 @@ const std::vector<AnswerRow> answer_rows = {
     {"result 1-0 {White mates}", ""},
     {"books off", ""},
     {"books on", ""},
-    {"post", ""},
-    {"nopost", ""},
     {"hard", ""},
     {"easy", ""},
     {"computer", ""},
@@ -655,5 +655,38 @@ TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
     EXPECT_EQ(CountOf(engine.Output(), "\nmove "), 0);
     EXPECT_EQ(engine.Finish(), 0);
   }
+}
+}  // namespace
+
+namespace {
+// "post" and "nopost" act when they arrive: a running analysis hides its lines from "nopost"
+// on and shows them again from "post" on (the last, interrupted iteration's line when "exit"
+// stops it). Neither has an answer of its own.
+TEST(XboardProtocol, PostAndNopostActDuringAnAnalysis) {
+  EngineSession engine;
+  engine.Send("analyze");
+  ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+  ASSERT_TRUE(engine.WaitFor("\n3 "));
+  engine.Send("nopost");
+  ASSERT_TRUE(engine.WaitFor("AddTo Queue [nopost]\n"));
+  // Iterations go on meanwhile, each taking longer than the last.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  engine.Send("post");
+  ASSERT_TRUE(engine.WaitFor("AddTo Queue [post]\n"));
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  const std::string& out = engine.Output();
+  const size_t nopost = out.find("AddTo Queue [nopost]\n"), post = out.find("AddTo Queue [post]\n");
+  const size_t exit = out.find("Process Queue Line [exit]");
+  auto thinking_between = [&out](size_t from, size_t to) {
+    int count = 0;
+    for (const std::string& line : SplitLines(out.substr(from, to - from)))
+      if (ReadAsThinking(line)) count++;
+    return count;
+  };
+  EXPECT_EQ(thinking_between(nopost, post), 0) << out.substr(nopost);
+  EXPECT_GE(thinking_between(post, exit), 1) << out.substr(nopost);
+  EXPECT_EQ(CountOf(out, "Process Queue Line [post]") + CountOf(out, "Process Queue Line [nopost]"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
 }
 }  // namespace
