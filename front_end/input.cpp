@@ -27,6 +27,9 @@ bool line_too_long = false;
 
 bool input_ended = false;
 
+// What "quit" does instead of ending the program with status 0, for a job it cuts short.
+void (*quit_end)() = nullptr;
+
 bool QueueFull() { return command_queue.count >= QUEUE_LINES; }
 
 // An analysis or ponder search runs until input stops it.
@@ -177,7 +180,7 @@ bool WaitForQueuedLine() {
 
 void AddToQueue() {
   printf("AddTo Queue [%s]\n", input_line);
-  if (IsLine("quit")) std::exit(0);
+  if (IsLine("quit")) Quit();
   if (IsLine("post") || IsLine("nopost")) {
     // At once, so that a running analysis shows or hides its lines from now on.
     post_thinking = IsLine("post");
@@ -227,6 +230,13 @@ void AddToQueue() {
   }
   AppendToQueue();
 }
+
+void Quit() {
+  if (quit_end) quit_end();
+  std::exit(0);
+}
+
+void SetQuitEnd(void (*end)()) { quit_end = end; }
 
 void PopQueueLine() {
   if (command_queue.count < 1) return;
