@@ -27,6 +27,10 @@ bool line_too_long = false;
 
 bool input_ended = false;
 
+// Set once a "quit" waits behind lines that came before it: nothing after it is read, and a
+// search one of those lines starts is a search "quit" arrived in.
+bool quit_waiting = false;
+
 // What "quit" does instead of ending the program with status 0, for a job it cuts short.
 void (*quit_end)() = nullptr;
 
@@ -96,7 +100,7 @@ void CheckPipe() {
   if (input_ended) return;
   int32_t waiting = StdinBytesWaiting();
   if (waiting < 0) EndOfInput();
-  while (waiting > 0) {
+  while (waiting > 0 && !quit_waiting) {
     if (QueueFull()) {
       GiveWayToQueuedLines();
       return;
@@ -152,6 +156,10 @@ void AppendToQueue() {
 }  // namespace
 
 void CheckInput() {
+  if (quit_waiting) {
+    if (searching) Quit();
+    return;
+  }
   if (input_is_pipe) CheckPipe();
   else CheckTerminal();
 }
@@ -180,8 +188,11 @@ bool WaitForQueuedLine() {
 
 void AddToQueue() {
   printf("AddTo Queue [%s]\n", input_line);
-  if (IsLine("quit")) Quit();
-  if (IsLine("post") || IsLine("nopost")) {
+  if (IsLine("quit")) {
+    // The lines that came before it are carried out first; a search ends at once.
+    if (searching || quit_end || command_queue.count == 0 || QueueFull()) Quit();
+    quit_waiting = true;
+  } else if (IsLine("post") || IsLine("nopost")) {
     // At once, so that a running analysis shows or hides its lines from now on.
     post_thinking = IsLine("post");
     return;

@@ -260,6 +260,8 @@ const Command commands[] = {
     {"print", false, [](const char*) { PrintBoard(board); }},
     {"analyze", false, [](const char*) { Analyze(); }},
     {"exit", false, [](const char*) { analyze_mode = 0; }},
+    // A "quit" that waited behind the lines before it.
+    {"quit", false, [](const char*) { Quit(); }},
     // The feature lines announce these two, so an interface relies on them.
     {"setboard", true, SetBoardCommand},
     {"playother", false, [](const char*) { PlayOther(); }},

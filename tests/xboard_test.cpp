@@ -16,6 +16,7 @@
 #include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "tests/engine_session.h"
+#include "tests/row_name.h"
 #include "tests/run_binary.h"
 #include "tests/thinking_lines.h"
 
@@ -659,6 +660,43 @@ TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
 }  // namespace
 
 namespace {
+// An interface may send "quit" in the same write as the lines before it, and keep its end of
+// the pipe open: those lines are carried out, then the program ends. A search that one of
+// them starts is a search "quit" came in, and ends at once without a move. Nothing after
+// "quit" is read.
+struct QuitRow {
+  const char* what;
+  const char* input;
+  std::vector<std::string> shown, not_shown;
+};
+
+void PrintTo(const QuitRow& row, std::ostream* os) { *os << row.what; }
+
+const std::vector<QuitRow> quit_rows = {
+    {"the check of a new engine", "xboard\nprotover 2\nquit\n", {"feature analyze=1\nfeature done=1\n"}, {}},
+    {"a board set up", "edit\n#\nKe1\nc\nKe8\n.\nprint\nquit\n", {"Edit mode : got [.]", "Process Queue Line [print]\n+---"}, {}},
+    {"an edit block ended by quit", "edit\n#\nquit\n", {"Edit mode : got [#]\nEdit mode : got [quit]\n"}, {}},
+    {"a search started before it", "sd 40\nwhite\ngo\nquit\n", {"epd diagram : "}, {"\nmove "}},
+    {"lines after it", "protover 2\nquit\nprint\n", {"feature done=1\n"}, {"AddTo Queue [print]"}},
+};
+
+class QuitRows : public testing::TestWithParam<QuitRow> {};
+
+TEST_P(QuitRows, QuitEndsTheProgramAfterTheLinesBeforeIt) {
+  const QuitRow& row = GetParam();
+  BinaryRun run;
+  run.input = row.input;
+  run.close_input = false;
+  run.timeout_seconds = 20;
+  const BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(r.timed_out) << r.out;
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  for (const std::string& text : row.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+  for (const std::string& text : row.not_shown) EXPECT_EQ(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(XboardProtocol, QuitRows, testing::ValuesIn(quit_rows), RowName<QuitRow>);
+
 // "post" and "nopost" act when they arrive: a running analysis hides its lines from "nopost"
 // on and shows them again from "post" on (the last, interrupted iteration's line when "exit"
 // stops it). Neither has an answer of its own.
