@@ -38,6 +38,7 @@ bool ApplyNextEditLine(int32_t& colour) {
   line[length] = 0;
   PopQueueLine();
   printf("Edit mode : got [%s]\n", line);
+  if (std::strcmp(line, "quit") == 0) Quit();  // it waited behind the lines of the board
   if (line[0] == '.') return false;
   // The letter's case does not choose the colour: "c" does.
   char command = char(std::tolower(static_cast<unsigned char>(line[0])));

@@ -7,7 +7,9 @@
 #include "board_and_moves/notation.h"
 #include "board_and_moves/repetition.h"
 #include "board_and_moves/setup.h"
+#include "front_end/input.h"
 #include "front_end/seam.h"
+#include "platform/endsignals.h"
 #include "platform/system.h"
 #include "search/clock.h"
 #include "search/playstate.h"
@@ -195,6 +197,14 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, size_t length
   ReportPawnHashFill();
 }
 
+// "quit" on standard input cuts the run short as an interrupt does: the name notfound.epd was
+// being written under goes, the old file stays, and the exit status tells that the run did not
+// finish.
+[[noreturn]] void EndRunOnQuit() {
+  printf("quit : the run is cut short\n");
+  EndUnfinished();
+}
+
 }  // namespace
 
 bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,
@@ -229,6 +239,7 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
   }
   OpenNotFound(run);
   if (report_file != nullptr && !OpenReport(report_file, description)) run.failed = true;
+  SetQuitEnd(EndRunOnQuit);
 
   for (; kind != LineKind::NONE; kind = NextLine(reader, line, length)) {
     // A line whose text is short ends the run however long the line runs: one that starts with
@@ -252,5 +263,6 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
   ReportResults(run.total_nodes, run.total_qnodes);
   if (!CloseReport()) run.failed = true;
   CloseNotFound(run, read);
+  SetQuitEnd(nullptr);
   return !run.failed;
 }

@@ -27,6 +27,13 @@ bool line_too_long = false;
 
 bool input_ended = false;
 
+// Set once a "quit" waits behind lines that came before it: nothing after it is read, and a
+// search one of those lines starts is a search "quit" arrived in.
+bool quit_waiting = false;
+
+// What "quit" does instead of ending the program with status 0, for a job it cuts short.
+void (*quit_end)() = nullptr;
+
 bool QueueFull() { return command_queue.count >= QUEUE_LINES; }
 
 // An analysis or ponder search runs until input stops it.
@@ -93,7 +100,7 @@ void CheckPipe() {
   if (input_ended) return;
   int32_t waiting = StdinBytesWaiting();
   if (waiting < 0) EndOfInput();
-  while (waiting > 0) {
+  while (waiting > 0 && !quit_waiting) {
     if (QueueFull()) {
       GiveWayToQueuedLines();
       return;
@@ -149,6 +156,10 @@ void AppendToQueue() {
 }  // namespace
 
 void CheckInput() {
+  if (quit_waiting) {
+    if (searching) Quit();
+    return;
+  }
   if (input_is_pipe) CheckPipe();
   else CheckTerminal();
 }
@@ -177,8 +188,15 @@ bool WaitForQueuedLine() {
 
 void AddToQueue() {
   printf("AddTo Queue [%s]\n", input_line);
-  if (IsLine("quit")) std::exit(0);
-  if (IsLine("force")) {
+  if (IsLine("quit")) {
+    // The lines that came before it are carried out first; a search ends at once.
+    if (searching || quit_end || command_queue.count == 0 || QueueFull()) Quit();
+    quit_waiting = true;
+  } else if (IsLine("post") || IsLine("nopost")) {
+    // At once, so that a running analysis shows or hides its lines from now on.
+    post_thinking = IsLine("post");
+    return;
+  } else if (IsLine("force")) {
     // At once, also during a search: the engine's own search then ends without a move, and
     // the line is still handled in its turn after the lines before it.
     time_budget = -1;
@@ -223,6 +241,13 @@ void AddToQueue() {
   }
   AppendToQueue();
 }
+
+void Quit() {
+  if (quit_end) quit_end();
+  std::exit(0);
+}
+
+void SetQuitEnd(void (*end)()) { quit_end = end; }
 
 void PopQueueLine() {
   if (command_queue.count < 1) return;

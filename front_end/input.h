@@ -43,6 +43,12 @@ bool WaitForQueuedLine();
 // Echoes the finished line in `input_line`, acts on the immediate words and queues the rest.
 void AddToQueue();
 
+// Ends the program for "quit": with status 0, or as the job "quit" cuts short has set.
+[[noreturn]] void Quit();
+// The end "quit" brings to a job that reads input only inside its searches (the EPD run), in
+// place of status 0; `end` does not return. While one is set "quit" always acts at once.
+void SetQuitEnd(void (*end)());
+
 // Drops the front line of the queue; the queue must hold one.
 void PopQueueLine();
 

@@ -137,6 +137,8 @@ void PrintFeatures() {
   // the repeat of the same value changes nothing for them.
   printf("feature time=1\n");
   printf("feature san=0\n");
+  // Some interfaces offer an engine for analysis only when it says that it can analyse.
+  printf("feature analyze=1\n");
   printf("feature done=1\n");
 }
 
@@ -242,8 +244,6 @@ const Command commands[] = {
        time_limit = FixedMoveBudget(n);
        printf("search time mode st = %u\n", n);
      }},
-    {"post", false, [](const char*) { post_thinking = 1; }},
-    {"nopost", false, [](const char*) { post_thinking = 0; }},
     {"force", false, [](const char*) { force_mode = 1; }},
     {"white", false, [](const char*) { engine_color = WHITE; }},
     {"black", false, [](const char*) { engine_color = BLACK; }},
@@ -260,6 +260,8 @@ const Command commands[] = {
     {"print", false, [](const char*) { PrintBoard(board); }},
     {"analyze", false, [](const char*) { Analyze(); }},
     {"exit", false, [](const char*) { analyze_mode = 0; }},
+    // A "quit" that waited behind the lines before it.
+    {"quit", false, [](const char*) { Quit(); }},
     // The feature lines announce these two, so an interface relies on them.
     {"setboard", true, SetBoardCommand},
     {"playother", false, [](const char*) { PlayOther(); }},

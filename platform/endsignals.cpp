@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -24,12 +25,16 @@ NameSlot slots[NAME_SLOTS];
 
 void (*volatile before_end)() = nullptr;
 
-void EndOnSignal(int signal_number) {
+void RemoveListedNames() {
   // the files first: a folder goes only once it is empty
   for (NameSlot& slot : slots)
     if (slot.used) ::unlink(slot.name);
   for (NameSlot& slot : slots)
     if (slot.used) ::rmdir(slot.name);
+}
+
+void EndOnSignal(int signal_number) {
+  RemoveListedNames();
   if (before_end) before_end();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);  // delivered as the handler returns, with the default action
@@ -67,6 +72,15 @@ bool RemoveOnSignal(const char* name) {
 void KeepOnSignal(const char* name) {
   for (NameSlot& slot : slots)
     if (slot.used && std::strcmp(slot.name, name) == 0) slot.used = 0;
+}
+
+void EndUnfinished() {
+  {
+    HoldEndSignals held;
+    RemoveListedNames();
+    for (NameSlot& slot : slots) slot.used = 0;
+  }
+  std::exit(EXIT_FAILURE);
 }
 
 HoldEndSignals::HoldEndSignals() {

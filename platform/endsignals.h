@@ -17,6 +17,10 @@ void KeepOnSignal(const char* name);
 // ignored signal too.
 void EndCleanlyOnSignals(void (*also)());
 
+// Ends the program from within as an ending signal ends it from outside: the names on the list
+// are removed, and the exit status tells that the work did not finish.
+[[noreturn]] void EndUnfinished();
+
 // Holds the ending signals back while a name is made or moved and the list follows it, so that
 // no signal falls between the two.
 struct HoldEndSignals {

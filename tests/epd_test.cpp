@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "search/report.h"
 #include "tests/data_files.h"
 #include "tests/engine_session.h"
+#include "tests/left_names.h"
+#include "tests/row_name.h"
 #include "tests/run_binary.h"
 
 namespace {
@@ -619,6 +622,54 @@ TEST(EpdRunner, APipedSuiteIsAnalysedLineByLine) {
     EXPECT_EQ(ReadFile(dir.path + "/notfound.epd"), kMissed);
   }
 }
+
+// A run cut short, by "quit" on standard input or by the interrupt signal, leaves the
+// notfound.epd there was and no temporary name, and does not end as a finished run does.
+struct CutShortRow {
+  const char* what;
+  const char* input;
+  int signal_number;
+};
+
+void PrintTo(const CutShortRow& row, std::ostream* os) { *os << row.what; }
+
+const std::vector<CutShortRow> cut_short_rows = {
+    {"quit on standard input", "quit\n", 0},
+    {"the interrupt signal", "", SIGINT},
+};
+
+class CutShortRows : public testing::TestWithParam<CutShortRow> {};
+
+TEST_P(CutShortRows, ARunCutShortKeepsTheOldNotFound) {
+  const CutShortRow& row = GetParam();
+  ScratchDir dir;
+  WriteFile(dir.path + "/suite.epd",
+            "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - bm a4;\n" + kMissed);
+  WriteFile(dir.path + "/notfound.epd", kNoBm);
+  BinaryRun run;
+  run.args = {"-analyse", "suite.epd", "-maxtime", "100", "-maxply", "60", "-outfile", "report.txt"};
+  run.working_dir = dir.path;
+  run.input = row.input;
+  run.close_input = false;
+  run.timeout_seconds = 60;
+  run.send_signal = row.signal_number;
+  bool seen = false;
+  if (row.signal_number)
+    run.signal_when = [&](int) { return seen = !NamesStartingWith(dir.path, {"notfound.epd."}).empty(); };
+  const BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(r.timed_out) << r.out;
+  if (row.signal_number) {
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(r.signal, row.signal_number) << r.out;
+  } else {
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("Analysing position : r1bq1rk1"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(ReadFile(dir.path + "/notfound.epd"), kNoBm);
+  EXPECT_EQ(NamesStartingWith(dir.path, {"notfound.epd."}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EpdRunner, CutShortRows, testing::ValuesIn(cut_short_rows), RowName<CutShortRow>);
 
 // Memory does not grow with the suite: a line of any length is passed over, and a suite of zero
 // bytes ends at once (a line whose text is empty ends the run, as a blank line does).

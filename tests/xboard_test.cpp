@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board_and_moves/attacks.h"
 #include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "tests/engine_session.h"
+#include "tests/row_name.h"
 #include "tests/run_binary.h"
+#include "tests/thinking_lines.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ std::string MoveAnswered(const std::string& text) {
   return text.substr(at, text.find('\n', at) - at);
 }
 
-TEST(XboardProtocol, ProtoverSendsTheFifteenFeatureLines) {
+TEST(XboardProtocol, ProtoverSendsTheFeatureLines) {
   EngineSession engine;
   engine.Send("protover 2");
   ASSERT_TRUE(engine.Sync());
@@ -74,6 +77,7 @@ TEST(XboardProtocol, ProtoverSendsTheFifteenFeatureLines) {
             "feature reuse=0\n"
             "feature time=1\n"
             "feature san=0\n"
+            "feature analyze=1\n"
             "feature done=1\n");
   EXPECT_EQ(engine.Finish(), 0);
 }
@@ -104,8 +108,6 @@ const std::vector<AnswerRow> answer_rows = {
     {"result 1-0 {White mates}", ""},
     {"books off", ""},
     {"books on", ""},
-    {"post", ""},
-    {"nopost", ""},
     {"hard", ""},
     {"easy", ""},
     {"computer", ""},
@@ -654,5 +656,75 @@ TEST(XboardProtocol, QuitDuringALongSearchEndsTheProgram) {
     EXPECT_EQ(CountOf(engine.Output(), "\nmove "), 0);
     EXPECT_EQ(engine.Finish(), 0);
   }
+}
+}  // namespace
+
+namespace {
+// An interface may send "quit" in the same write as the lines before it, and keep its end of
+// the pipe open: those lines are carried out, then the program ends. A search that one of
+// them starts is a search "quit" came in, and ends at once without a move. Nothing after
+// "quit" is read.
+struct QuitRow {
+  const char* what;
+  const char* input;
+  std::vector<std::string> shown, not_shown;
+};
+
+void PrintTo(const QuitRow& row, std::ostream* os) { *os << row.what; }
+
+const std::vector<QuitRow> quit_rows = {
+    {"the check of a new engine", "xboard\nprotover 2\nquit\n", {"feature analyze=1\nfeature done=1\n"}, {}},
+    {"a board set up", "edit\n#\nKe1\nc\nKe8\n.\nprint\nquit\n", {"Edit mode : got [.]", "Process Queue Line [print]\n+---"}, {}},
+    {"an edit block ended by quit", "edit\n#\nquit\n", {"Edit mode : got [#]\nEdit mode : got [quit]\n"}, {}},
+    {"a search started before it", "sd 40\nwhite\ngo\nquit\n", {"epd diagram : "}, {"\nmove "}},
+    {"lines after it", "protover 2\nquit\nprint\n", {"feature done=1\n"}, {"AddTo Queue [print]"}},
+};
+
+class QuitRows : public testing::TestWithParam<QuitRow> {};
+
+TEST_P(QuitRows, QuitEndsTheProgramAfterTheLinesBeforeIt) {
+  const QuitRow& row = GetParam();
+  BinaryRun run;
+  run.input = row.input;
+  run.close_input = false;
+  run.timeout_seconds = 20;
+  const BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(r.timed_out) << r.out;
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  for (const std::string& text : row.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+  for (const std::string& text : row.not_shown) EXPECT_EQ(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(XboardProtocol, QuitRows, testing::ValuesIn(quit_rows), RowName<QuitRow>);
+
+// "post" and "nopost" act when they arrive: a running analysis hides its lines from "nopost"
+// on and shows them again from "post" on (the last, interrupted iteration's line when "exit"
+// stops it). Neither has an answer of its own.
+TEST(XboardProtocol, PostAndNopostActDuringAnAnalysis) {
+  EngineSession engine;
+  engine.Send("analyze");
+  ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+  ASSERT_TRUE(engine.WaitFor("\n3 "));
+  engine.Send("nopost");
+  ASSERT_TRUE(engine.WaitFor("AddTo Queue [nopost]\n"));
+  // Iterations go on meanwhile, each taking longer than the last.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  engine.Send("post");
+  ASSERT_TRUE(engine.WaitFor("AddTo Queue [post]\n"));
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  const std::string& out = engine.Output();
+  const size_t nopost = out.find("AddTo Queue [nopost]\n"), post = out.find("AddTo Queue [post]\n");
+  const size_t exit = out.find("Process Queue Line [exit]");
+  auto thinking_between = [&out](size_t from, size_t to) {
+    int count = 0;
+    for (const std::string& line : SplitLines(out.substr(from, to - from)))
+      if (ReadAsThinking(line)) count++;
+    return count;
+  };
+  EXPECT_EQ(thinking_between(nopost, post), 0) << out.substr(nopost);
+  EXPECT_GE(thinking_between(post, exit), 1) << out.substr(nopost);
+  EXPECT_EQ(CountOf(out, "Process Queue Line [post]") + CountOf(out, "Process Queue Line [nopost]"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
 }
 }  // namespace
