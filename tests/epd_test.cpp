@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -490,18 +491,28 @@ TEST(EpdRunner, TheSuiteNamedAsAFileOfTheRun) {
 }
 
 // notfound.epd that leads to a device is written in place: the link stays, and the device too.
+// The device is one of the test's own, a copy of /dev/null (a pipe the test reads, where it has
+// no right to make one): a run that moved a file over it must not take the machine's.
 TEST(EpdRunner, NotFoundThatIsADeviceIsWrittenInPlace) {
   ScratchDir dir;
+  const std::string device = dir.path + "/null";
+  int pipe_reader = -1;
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_EQ(mkfifo(device.c_str(), 0666), 0);
+    pipe_reader = open(device.c_str(), O_RDWR | O_NONBLOCK);  // the run's write end opens at once
+    ASSERT_GE(pipe_reader, 0);
+  }
   WriteFile(dir.path + "/suite.epd", kMissed);
-  std::filesystem::create_symlink("/dev/null", dir.path + "/notfound.epd");
+  std::filesystem::create_symlink(device, dir.path + "/notfound.epd");
   BinaryRun run;
   run.args = {"-analyse", "suite.epd", "-maxply", "3"};
   run.working_dir = dir.path;
   BinaryResult r = RunBinary(TOLVAR_BINARY, run);
   EXPECT_EQ(r.exit_code, 0) << r.out;
-  const std::map<std::string, std::string> left = {{"suite.epd", kMissed}, {"notfound.epd", "-> /dev/null"}};
+  const std::map<std::string, std::string> left = {
+      {"suite.epd", kMissed}, {"notfound.epd", "-> " + device}, {"null", "<other>"}};
   EXPECT_EQ(DirectoryContents(dir.path), left);
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  if (pipe_reader >= 0) close(pipe_reader);
 }
 
 // The promotion piece after the destination is part of the expected move: an under-promotion
