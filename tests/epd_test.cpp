@@ -409,13 +409,19 @@ TEST(EpdRunner, FilesThatCannotBeOpened) {
     ReadFile(dir.path + "/report.txt", &exists);
     EXPECT_FALSE(exists);
   }
-  // The run goes on without the report, and ends as a failure.
-  Analysis a = Analyse(kMissed, {"-maxply", "3", "-outfile", "nodir/report.txt"});
-  EXPECT_EQ(a.run.exit_code, 1);
-  EXPECT_NE(a.run.out.find("Cannot open output file nodir/report.txtAnalysing position : " + kMissed),
-            std::string::npos)
-      << a.run.out;
-  EXPECT_EQ(a.notfound, kMissed);
+  // A run that can write no report is not made: the missed positions of the last run stay.
+  ScratchDir dir;
+  WriteFile(dir.path + "/suite.epd", kMissed);
+  WriteFile(dir.path + "/notfound.epd", kNoBm);
+  const auto before = DirectoryContents(dir.path);
+  BinaryRun run;
+  run.args = {"-analyse", "suite.epd", "-maxply", "3", "-outfile", "nodir/r.txt"};
+  run.working_dir = dir.path;
+  BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("\nCannot open output file nodir/r.txt\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out;
+  EXPECT_EQ(DirectoryContents(dir.path), before);
 }
 
 // A suite that cannot be read or a file of the run that cannot be written is said, and the run
