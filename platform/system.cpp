@@ -185,10 +185,13 @@ bool IsStandardInput(FILE* file) {
 
 bool SamePlace(const char* a, const char* b) {
   if (SameFile(a, b)) return true;
-  if (*LastName(a) == 0 || std::strcmp(LastName(a), LastName(b)) != 0) return false;
+  // a link to a file not made yet names the place the file will have
+  char target_a[PATH_MAX], target_b[PATH_MAX];
+  if (!FinalTarget(a, target_a, sizeof(target_a)) || !FinalTarget(b, target_b, sizeof(target_b))) return false;
+  if (*LastName(target_a) == 0 || std::strcmp(LastName(target_a), LastName(target_b)) != 0) return false;
   char directory_a[PATH_MAX], directory_b[PATH_MAX];
-  DirectoryOf(a, directory_a);
-  DirectoryOf(b, directory_b);
+  DirectoryOf(target_a, directory_a);
+  DirectoryOf(target_b, directory_b);
   return SameFile(directory_a, directory_b);
 }
 

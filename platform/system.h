@@ -45,7 +45,8 @@ bool IsDevice(const char* name);
 FILE* OpenToReplace(const char* name, char* temp_name, size_t size);
 
 // True when both names lead to one file (SameFile), or, where there is no such file yet, name
-// one place: one last name in one directory ("notfound.epd" and "./notfound.epd").
+// one place: one last name in one directory ("notfound.epd" and "./notfound.epd"), once their
+// links are followed (a link to a notfound.epd not made yet).
 bool SamePlace(const char* a, const char* b);
 // True when the open file is the process's standard input (the same file, by any name).
 bool IsStandardInput(FILE* file);

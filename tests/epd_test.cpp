@@ -567,6 +567,7 @@ TEST(EpdRunner, AReportNamedAsNotFoundIsRefused) {
       {"by a path", "./sub/../notfound.epd", false, nullptr},
       {"by the whole path", "{dir}/notfound.epd", true, nullptr},
       {"through a link", "report.txt", true, "report.txt"},
+      {"through a link, not there yet", "report.txt", false, "report.txt"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
