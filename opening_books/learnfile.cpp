@@ -32,13 +32,13 @@ bool ReadFlag(FILE* file) {
 void WriteFlag(FILE* file, bool set) { fputc(set ? 1 : 0, file); }
 
 // A line of any length, its line end included: the end of a long line read on its own would be
-// a line from the start position. False at the end of the file.
+// a line from the start position. Every byte is kept, a zero byte too, so the line ends where
+// its line end is (the parser reads it up to its first zero byte). False at the end of the file.
 bool ReadWholeLine(FILE* file, std::string& line) {
   line.clear();
-  char piece[1024];
-  while (fgets(piece, sizeof piece, file)) {
-    line += piece;
-    if (line.back() == '\n') return true;
+  for (int c; (c = getc(file)) != EOF;) {
+    line += char(c);
+    if (c == '\n') return true;
   }
   return !line.empty();
 }
