@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t TREE_NAME_SIZE = 4096;
+
 bool ReadMasterBookRecord(FILE* file, MasterBookRecord& record) {
   uint8_t bytes[MASTER_RECORD_BYTES];
   if (fread(bytes, 1, MASTER_RECORD_BYTES, file) != size_t(MASTER_RECORD_BYTES)) return false;
@@ -118,18 +120,21 @@ void ReadMasterBook(MasterBook& book, const char* name) {
   fclose(file);
 }
 
-// A tree file cut short would be newer than the text and be read back damaged at the next
-// start, so a file that could not be written whole is removed and the text is read again.
+// A tree file cut short would be newer than the text and be read back damaged at every later
+// start, so the tree is written beside it and takes its name only when whole; a tree that
+// could not be written leaves the old file, which is no newer than the text, and the text is
+// read again at the next start.
 void WriteMasterBook(const MasterBook& book, const char* name) {
-  FILE* file = fopen(name, "wb");
+  char beside[TREE_NAME_SIZE];
+  FILE* file = OpenToReplace(name, beside, sizeof beside);
   if (!file) {
     printf("Cannot write %s\n", name);
     return;
   }
   const bool written = WriteMasterBookNode(&book.root, file);
-  if (fclose(file) != 0 || !written) {
+  if (!CloseWritten(file) || !written || (beside[0] && !ReplaceFile(beside, name))) {
     printf("Cannot write %s\n", name);
-    RemoveFile(name);
+    if (beside[0]) RemoveFile(beside);
   }
 }
 
