@@ -11,7 +11,7 @@ set -u
 engine=$1 workdir=$2 colour=$3 ponder=$4 games=$5 limit=$6
 shift 6
 
-for tool in Xvfb /usr/games/xboard /usr/games/fairymax; do
+for tool in Xvfb setarch /usr/games/xboard /usr/games/fairymax; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "missing $tool: run 'make deps' (packages xvfb, xboard, fairymax)" >&2
     exit 90
@@ -52,10 +52,19 @@ echo \$? >>engine.status
 WRAPPER
 chmod +x engine.sh
 
+# Debian's fairymax 5.0b crashes now and then, after a long silent think, on a position set up
+# through edit mode (one run in three or four on some openings of xboard_openings.fen), and never
+# with the address layout fixed: it runs so, and a crash of the opponent is not taken for ours.
+cat >fairymax.sh <<WRAPPER
+#!/bin/sh
+exec setarch "\$(uname -m)" -R /usr/games/fairymax
+WRAPPER
+chmod +x fairymax.sh
+
 if [ "$colour" = white ]; then
-  first=$workdir/engine.sh second=/usr/games/fairymax
+  first=$workdir/engine.sh second=$workdir/fairymax.sh
 else
-  first=/usr/games/fairymax second=$workdir/engine.sh
+  first=$workdir/fairymax.sh second=$workdir/engine.sh
 fi
 if [ "$ponder" = ponder ]; then ponder_option=-ponder; else ponder_option=-xponder; fi
 
