@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -157,6 +158,24 @@ bool ReplaceFile(const char* from, const char* to) {
   if (!moved) return false;
   SyncDirectoryOf(target);  // the new name itself reaches the disk
   return true;
+}
+
+HoldDirectory::HoldDirectory(const char* name) : fd_(-1) {
+  char target[PATH_MAX], directory[PATH_MAX];
+  if (!FinalTarget(name, target, sizeof(target))) return;
+  DirectoryOf(target, directory);
+  fd_ = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int taken;
+  while ((taken = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (taken == 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+HoldDirectory::~HoldDirectory() {
+  if (fd_ >= 0) ::close(fd_);  // which lets the directory go
 }
 
 bool IsDirectory(const char* name) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <fstream>
 
+#include "opening_books/bookfile.h"
 #include "tests/book_building.h"
 #include "tests/book_files.h"
 #include "tests/gaviota_tables.h"
@@ -121,6 +122,53 @@ TEST(EndSignals, Step2EndsWithTheSignalAndLeavesTheBookItHad) {
     }
     if (!caught) GTEST_SKIP() << "step 2 wrote its book too fast to be caught at it";
   }
+}
+
+// The first process the program started, 0 while it has none.
+int ChildOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+// Step 2 puts book.bin and index.dat in place as one pair: a terminate signal that comes between
+// the two renames (held there by the system-call tracer, which delays the first rename's return)
+// ends the step only once the second is made.
+TEST(EndSignals, NoSignalFallsBetweenTheTwoBookFiles) {
+  const std::string tracer = "/usr/bin/strace";
+  const std::vector<std::string> traced = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^rename",
+                                           "-e", "inject=/^rename:delay_exit=3000000:when=1"};
+  BinaryRun probe;
+  probe.args = traced;
+  probe.args.push_back("/bin/true");
+  if (access(tracer.c_str(), X_OK) != 0 || RunBinary(tracer, probe).exit_code != 0)
+    GTEST_SKIP() << "no system-call tracer that can delay a call here";
+  ScratchDir dir;
+  WriteBytes(dir.path + "/temp.dat", TempFileBytes({{1, 1}, {2, -1}, {3, 0}}));
+  const std::string book = dir.path + "/book.bin", index = dir.path + "/index.dat";
+  WriteBytes(book, OLD);
+  WriteBytes(index, OLD);
+  BinaryRun run;
+  run.args = traced;
+  run.args.insert(run.args.end(), {TOLVAR_BINARY, "-buildbook"});
+  run.working_dir = dir.path;
+  run.timeout_seconds = 60;
+  run.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
+  run.send_signal = SIGTERM;  // to the step itself, not to the tracer: sent here
+  bool signalled = false;
+  run.signal_when = [&](int pid) {
+    if (signalled || ReadBytes(book) == OLD || ReadBytes(index) != OLD) return false;
+    const int step = ChildOf(pid);
+    signalled = step != 0 && kill(step, SIGTERM) == 0;
+    return false;
+  };
+  const BinaryResult result = RunBinary(tracer, run);
+  ASSERT_TRUE(signalled) << result.out << result.err;
+  EXPECT_EQ(result.signal, SIGTERM) << result.out << result.err;
+  EXPECT_EQ(ReadBytes(book).size(), 3u * BOOK_RECORD_BYTES);
+  EXPECT_EQ(ReadBytes(index).size(), size_t(BOOK_INDEX_BYTES)) << "book.bin is new, index.dat is not";
+  EXPECT_EQ(TemporaryNames(dir.path), std::vector<std::string>{});
 }
 
 // Eight moves at each of six plies, every line of them: a tree of 299592 nodes.
