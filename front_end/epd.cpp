@@ -237,8 +237,12 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
     std::fclose(file);
     return false;
   }
+  // A run that can write no report would only replace the missed positions of the last one.
+  if (report_file != nullptr && !OpenReport(report_file, description)) {
+    std::fclose(file);
+    return false;
+  }
   OpenNotFound(run);
-  if (report_file != nullptr && !OpenReport(report_file, description)) run.failed = true;
   SetQuitEnd(EndRunOnQuit);
 
   for (; kind != LineKind::NONE; kind = NextLine(reader, line, length)) {

@@ -17,13 +17,18 @@ namespace {
 
 constexpr int BOOK_MOVES = 1024;
 constexpr int BOOK_WEIGHTS = 512;
+// A cluster passes through the buffer this many records at a time: a large collection fills
+// the clusters of the first moves with thousands of records, and an index entry may claim far
+// more than its cluster holds.
+constexpr int CLUSTER_READ_RECORDS = 512;
 
-// The cluster last read; the buffer grows to the largest cluster read so far, since a large
-// collection fills the clusters of the first moves with thousands of records.
-BookRecord* book_cluster_buffer = nullptr;
-int32_t book_cluster_capacity = 0;
+BookRecord book_cluster_buffer[CLUSTER_READ_RECORDS];  // the part of the cluster read last
 Move book_moves[BOOK_MOVES];
 int32_t book_weights[BOOK_WEIGHTS];
+// Per legal move: the book key of the move, and the mover's wins in the first record with that
+// key, -1 while none is found.
+uint64_t book_move_keys[MAX_LEGAL_MOVES];
+int32_t book_move_wins[MAX_LEGAL_MOVES];
 
 // A win counted once may be chance: only a move won with more than once weighs.
 constexpr int32_t LEAST_COUNTED_WINS = 2;
@@ -40,51 +45,63 @@ bool ReadBookIndex(OpeningBook& book, FILE* file) {
   return true;
 }
 
-bool MakeClusterRoom(int64_t records) {
-  if (records <= book_cluster_capacity) return true;
-  void* grown = std::realloc(book_cluster_buffer, size_t(records) * sizeof(BookRecord));
-  if (!grown) return false;
-  book_cluster_buffer = static_cast<BookRecord*>(grown);
-  book_cluster_capacity = int32_t(records);
-  return true;
+void KeysAfterMoves(uint64_t key_before, int n, int side) {
+  for (int i = 0; i < n; i++) {
+    MakeBoardMove(board, book_moves[i], 0, side);
+    book_move_keys[i] = BookKey(key_before, board.hashcode);
+    book_move_wins[i] = -1;
+    UnmakeBoardMove(board, book_moves[i], 0, side);
+  }
 }
 
-// The records of the cluster that lie wholly inside book.bin. Index entries come from a file:
-// one that points outside it reads as an empty cluster, and one that runs past its end (a cut
-// file) gives the whole records before the end.
-int64_t ReadableRecords(FILE* file, const BookIndexEntry& entry) {
+void TakeMoverWins(const BookRecord* records, int count, int n, int side) {
+  for (int r = 0; r < count; r++)
+    for (int i = 0; i < n; i++)
+      if (book_move_wins[i] < 0 && records[r].key == book_move_keys[i])
+        book_move_wins[i] = side ? records[r].white_wins : records[r].black_wins;
+}
+
+// The records the index gives the cluster, -1 when they do not all lie inside book.bin (an
+// entry that points outside it, a file cut short): such a cluster is damaged and not read.
+int64_t IndexedRecords(FILE* file, const BookIndexEntry& entry) {
   const int64_t length = FileLength(file);
-  if (entry.start < 0 || entry.size < 0 || entry.start > length) return 0;
-  return std::min<int64_t>(entry.size, length - entry.start) / BOOK_RECORD_BYTES;
+  const int64_t records = entry.size / BOOK_RECORD_BYTES;
+  if (entry.start < 0 || entry.size < 0 || entry.start + records * BOOK_RECORD_BYTES > length) return -1;
+  return records;
 }
 
-// Fills book_cluster_buffer with the cluster of the key; the answer is the number of records
-// that can be used, which falls short of the index's count when the file is damaged.
-int ReadBookCluster(OpeningBook& book, uint64_t key) {
-  const BookIndexEntry& entry = book.index[BookKeyBucket(key)];
-  const int32_t indexed = entry.size / BOOK_RECORD_BYTES;
-  const int64_t readable = ReadableRecords(book.file, entry);
+// Reads up to `count` records of the cluster into the buffer; the answer is how many are the
+// cluster's own (of its bucket), which falls short when the file fails or the records of
+// another cluster begin.
+int ReadClusterPart(FILE* file, int count, int32_t bucket) {
   int read = 0;
-  if (readable > 0 && MakeClusterRoom(readable) && fseek(book.file, entry.start, SEEK_SET) == 0)
-    while (read < readable && ReadBookRecord(book.file, &book_cluster_buffer[read])) read++;
-  if (read < indexed || entry.start < 0 || entry.size < 0)
-    printf("there was some error reading an opening book cluster\n");
+  while (read < count && ReadBookRecord(file, &book_cluster_buffer[read]) &&
+         BookKeyBucket(book_cluster_buffer[read].key) == bucket)
+    read++;
   return read;
 }
 
-int32_t MoverWins(const BookRecord* records, int count, uint64_t key, int side) {
-  for (int r = 0; r < count; r++)
-    if (records[r].key == key) return side ? records[r].white_wins : records[r].black_wins;
-  return 0;
+// The mover's wins after each legal move, from the records of the key's cluster. A cluster
+// whose records do not all lie inside book.bin is not read, and one whose entry claims more
+// than the cluster's own records is read only as far as they go; either is told.
+void ReadMoverWins(OpeningBook& book, uint64_t key_before, int n, int side) {
+  const int32_t bucket = BookKeyBucket(key_before);
+  const BookIndexEntry& entry = book.index[bucket];
+  const int64_t records = IndexedRecords(book.file, entry);
+  bool whole = records >= 0 && (records == 0 || fseek(book.file, entry.start, SEEK_SET) == 0);
+  for (int64_t done = 0; whole && done < records;) {
+    const int part = int(std::min<int64_t>(records - done, CLUSTER_READ_RECORDS));
+    const int read = ReadClusterPart(book.file, part, bucket);
+    TakeMoverWins(book_cluster_buffer, read, n, side);
+    done += read;
+    whole = read == part;
+  }
+  if (!whole) printf("there was some error reading an opening book cluster\n");
 }
 
-void AddWinWeights(uint64_t key_before, int n, int records, int side) {
-  for (int i = 0; i < n; i++) {
-    MakeBoardMove(board, book_moves[i], 0, side);
-    const int32_t wins = MoverWins(book_cluster_buffer, records, BookKey(key_before, board.hashcode), side);
-    if (wins >= LEAST_COUNTED_WINS) book_weights[i] += wins;
-    UnmakeBoardMove(board, book_moves[i], 0, side);
-  }
+void AddWinWeights(int n) {
+  for (int i = 0; i < n; i++)
+    if (book_move_wins[i] >= LEAST_COUNTED_WINS) book_weights[i] += book_move_wins[i];
 }
 
 // Heaviest first; moves of equal weight keep their generation order.
@@ -163,11 +180,12 @@ Move ProbeBook(OpeningBook& book, int side, bool analysis, bool edited_position)
   for (Move& m : book_moves) m = 0;
   const uint64_t key_before = board.hashcode;
   const int n = int(GenerateLegalMoves(board, book_moves, side) - book_moves);
-  const int records = ReadBookCluster(book, key_before);
   SavePlyState(0);
+  KeysAfterMoves(key_before, n, side);
+  ReadMoverWins(book, key_before, n, side);
   for (int32_t& w : book_weights) w = 0;
   if (!edited_position) ScoreMoves(master_book, book_moves, book_weights, n, game_record.moves, game_record.count);
-  AddWinWeights(key_before, n, records, side);
+  AddWinWeights(n);
   SortByWeight(n);
   if (n == 0 || book_weights[0] <= 0) return 0;
   PrintBookListing(n, analysis);

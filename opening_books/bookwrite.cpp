@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "opening_books/bookbuild.h"
+#include "platform/endsignals.h"
 #include "platform/system.h"
 
 namespace {
@@ -100,9 +101,13 @@ bool PutInPlace(const char* temp, const char* name, FILE* stats) {
   return false;
 }
 
-// Both files are whole and on the disk: only now do they take the old ones' places.
+// Both files are whole and on the disk: only now do they take the old ones' places, as one
+// pair. Another step 2 into the directory waits while this one renames, and an ending signal
+// that comes between the two renames waits for the second.
 bool ReplaceBook(const char* book_temp, const char* book_name, const char* index_temp, const char* index_name,
                  FILE* stats) {
+  HoldDirectory turn(book_name);
+  HoldEndSignals held;
   return PutInPlace(book_temp, book_name, stats) && PutInPlace(index_temp, index_name, stats);
 }
 

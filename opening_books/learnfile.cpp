@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr size_t TREE_NAME_SIZE = 4096;
+
 bool ReadMasterBookRecord(FILE* file, MasterBookRecord& record) {
   uint8_t bytes[MASTER_RECORD_BYTES];
   if (fread(bytes, 1, MASTER_RECORD_BYTES, file) != size_t(MASTER_RECORD_BYTES)) return false;
@@ -32,13 +34,13 @@ bool ReadFlag(FILE* file) {
 void WriteFlag(FILE* file, bool set) { fputc(set ? 1 : 0, file); }
 
 // A line of any length, its line end included: the end of a long line read on its own would be
-// a line from the start position. False at the end of the file.
+// a line from the start position. Every byte is kept, a zero byte too, so the line ends where
+// its line end is (the parser reads it up to its first zero byte). False at the end of the file.
 bool ReadWholeLine(FILE* file, std::string& line) {
   line.clear();
-  char piece[1024];
-  while (fgets(piece, sizeof piece, file)) {
-    line += piece;
-    if (line.back() == '\n') return true;
+  for (int c; (c = getc(file)) != EOF;) {
+    line += char(c);
+    if (c == '\n') return true;
   }
   return !line.empty();
 }
@@ -118,18 +120,21 @@ void ReadMasterBook(MasterBook& book, const char* name) {
   fclose(file);
 }
 
-// A tree file cut short would be newer than the text and be read back damaged at the next
-// start, so a file that could not be written whole is removed and the text is read again.
+// A tree file cut short would be newer than the text and be read back damaged at every later
+// start, so the tree is written beside it and takes its name only when whole; a tree that
+// could not be written leaves the old file, which is no newer than the text, and the text is
+// read again at the next start.
 void WriteMasterBook(const MasterBook& book, const char* name) {
-  FILE* file = fopen(name, "wb");
+  char beside[TREE_NAME_SIZE];
+  FILE* file = OpenToReplace(name, beside, sizeof beside);
   if (!file) {
     printf("Cannot write %s\n", name);
     return;
   }
   const bool written = WriteMasterBookNode(&book.root, file);
-  if (fclose(file) != 0 || !written) {
+  if (!CloseWritten(file) || !written || (beside[0] && !ReplaceFile(beside, name))) {
     printf("Cannot write %s\n", name);
-    RemoveFile(name);
+    if (beside[0]) RemoveFile(beside);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -159,6 +160,24 @@ bool ReplaceFile(const char* from, const char* to) {
   return true;
 }
 
+HoldDirectory::HoldDirectory(const char* name) : fd_(-1) {
+  char target[PATH_MAX], directory[PATH_MAX];
+  if (!FinalTarget(name, target, sizeof(target))) return;
+  DirectoryOf(target, directory);
+  fd_ = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int taken;
+  while ((taken = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (taken == 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+HoldDirectory::~HoldDirectory() {
+  if (fd_ >= 0) ::close(fd_);  // which lets the directory go
+}
+
 bool IsDirectory(const char* name) {
   struct stat status;
   return ::stat(name, &status) == 0 && S_ISDIR(status.st_mode);
@@ -185,10 +204,13 @@ bool IsStandardInput(FILE* file) {
 
 bool SamePlace(const char* a, const char* b) {
   if (SameFile(a, b)) return true;
-  if (*LastName(a) == 0 || std::strcmp(LastName(a), LastName(b)) != 0) return false;
+  // a link to a file not made yet names the place the file will have
+  char target_a[PATH_MAX], target_b[PATH_MAX];
+  if (!FinalTarget(a, target_a, sizeof(target_a)) || !FinalTarget(b, target_b, sizeof(target_b))) return false;
+  if (*LastName(target_a) == 0 || std::strcmp(LastName(target_a), LastName(target_b)) != 0) return false;
   char directory_a[PATH_MAX], directory_b[PATH_MAX];
-  DirectoryOf(a, directory_a);
-  DirectoryOf(b, directory_b);
+  DirectoryOf(target_a, directory_a);
+  DirectoryOf(target_b, directory_b);
   return SameFile(directory_a, directory_b);
 }
 

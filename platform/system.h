@@ -44,8 +44,23 @@ bool IsDevice(const char* name);
 // moving a file over it would replace the device itself. Null for a directory or a failure.
 FILE* OpenToReplace(const char* name, char* temp_name, size_t size);
 
+// Takes the directory the file lies in (the directory of the file its links lead to) for the
+// life of the scope, waiting while another program has it: programs that put files in place
+// there this way take turns. A directory that cannot be opened or taken is not waited for.
+class HoldDirectory {
+ public:
+  explicit HoldDirectory(const char* name);
+  ~HoldDirectory();
+  HoldDirectory(const HoldDirectory&) = delete;
+  HoldDirectory& operator=(const HoldDirectory&) = delete;
+
+ private:
+  int fd_;
+};
+
 // True when both names lead to one file (SameFile), or, where there is no such file yet, name
-// one place: one last name in one directory ("notfound.epd" and "./notfound.epd").
+// one place: one last name in one directory ("notfound.epd" and "./notfound.epd"), once their
+// links are followed (a link to a notfound.epd not made yet).
 bool SamePlace(const char* a, const char* b);
 // True when the open file is the process's standard input (the same file, by any name).
 bool IsStandardInput(FILE* file);

@@ -36,7 +36,7 @@ void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, 
 bool OpenReport(const char* name, const char* description) {
   analysis_out = std::fopen(name, "w");
   if (analysis_out == nullptr) {
-    printf("Cannot open output file %s", name);
+    printf("Cannot open output file %s\n", name);
     return false;
   }
   analysis_out_name = name;

@@ -303,21 +303,20 @@ TEST_F(BookProbe, ClustersOfAnySizeAreRead) {
   }
 }
 
-// A book.bin cut short, or an entry that runs past its end: the whole records before the end
-// are used, and the short read is told.
-TEST_F(BookProbe, AClusterPastTheEndUsesTheWholeRecordsRead) {
+// A book.bin cut short, or an entry that runs past its end: the cluster is damaged, none of its
+// records is used, and that is told.
+TEST_F(BookProbe, AClusterPastTheEndIsNotRead) {
   ParseMasterBookLine("c4!\n");
   struct Row {
     const char* what;
     int32_t start;
     int32_t book_bytes;  // book.bin cut to this length
-    const char* listing;
   };
   const int32_t record = BOOK_RECORD_BYTES;
   const std::vector<Row> rows = {
-      {"the last record cut", 0, 2 * record - 1, "Best book moves in this position : c4 (20000000) e4 (10) "},
-      {"only part of the first record", 0, record - 1, "Best book moves in this position : c4 (20000000) "},
-      {"an entry one record late", record, 2 * record, "Best book moves in this position : c4 (20000000) d4 (20) "},
+      {"the last record cut", 0, 2 * record - 1},
+      {"only part of the first record", 0, record - 1},
+      {"an entry one record late", record, 2 * record},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -328,8 +327,26 @@ TEST_F(BookProbe, AClusterPastTheEndUsesTheWholeRecordsRead) {
     Open();
     const Probe probe = ProbeAfter({});
     EXPECT_NE(probe.out.find("there was some error reading an opening book cluster\n"), std::string::npos);
-    EXPECT_EQ(Listing(probe.out), row.listing);
+    EXPECT_EQ(Listing(probe.out), "Best book moves in this position : c4 (20000000) ");
   }
+}
+
+// Every index entry claims the whole of book.bin: a cluster is read only as far as its own
+// records go, up to the first record of another cluster, and the entry is told as wrong.
+TEST_F(BookProbe, AnEntryThatClaimsMoreThanItsClusterGivesItsOwnRecords) {
+  ParseMasterBookLine("c4!\n");
+  const BookRecord foreign = Record("e4 e5", 30);
+  ASSERT_NE(BookKeyBucket(foreign.key), BookKeyBucket(KeyOf(START)));
+  std::vector<BookEntry> laid_out;
+  for (const BookRecord& r : {Record("e4", 10), Record("d4", 20), foreign, Record("Nf3", 40)})
+    laid_out.push_back({r.key, r.white_wins, r.black_wins, r.draws, r.marker});
+  WriteBytes(files_.book, BookFileBytes(laid_out));
+  files_.entries.assign(BOOK_CLUSTERS, BookIndexEntry{0, 4 * BOOK_RECORD_BYTES});
+  files_.WriteIndex(BOOK_INDEX_BYTES);
+  Open();
+  const Probe probe = ProbeAfter({});
+  EXPECT_NE(probe.out.find("there was some error reading an opening book cluster\n"), std::string::npos);
+  EXPECT_EQ(Listing(probe.out), "Best book moves in this position : c4 (20000000) d4 (20) e4 (10) ");
 }
 
 TEST_F(BookProbe, IndexEntriesOutsideTheBookReadAsEmptyClusters) {
@@ -350,19 +367,25 @@ TEST_F(BookProbe, IndexEntriesOutsideTheBookReadAsEmptyClusters) {
   }
 }
 
-// The engine as a user starts it beside book files of the two shapes the probe once failed on:
-// a start cluster of thousands of records, and a book.bin cut inside the start cluster. It
-// plays 1.e4 from the book either way.
-TEST(BookAtPlay, CrowdedAndCutClustersStillGiveTheBookMove) {
+// The engine as a user starts it beside book files of the shapes the probe once failed on: a
+// start cluster of thousands of records, where it plays 1.d4 from the book; a book.bin cut
+// inside the start cluster, which is damaged and searched without the book; and an index whose
+// every entry claims the whole of a 2 GB book.bin (a hole after the start cluster's records),
+// where the probe reads the start cluster's own records in little memory and plays from them.
+TEST(BookAtPlay, CrowdedCutAndOverclaimedClusters) {
   struct Row {
     const char* what;
-    int fillers;     // records of the start cluster before the e4 one
-    int cut_bytes;   // taken off the end of book.bin
-    bool told;       // the short read is told
+    int fillers;          // records of the start cluster before the e4 one
+    int cut_bytes;        // taken off the end of book.bin
+    int64_t claim_bytes;  // book.bin made this long, and claimed whole by every entry; 0: not
+    const char* listing;  // nullptr: none
+    bool told;            // the cluster is told as damaged
   };
   const std::vector<Row> rows = {
-      {"a cluster of 60000 records", 59999, 0, false},
-      {"book.bin cut in the record after e4", 0, 5, true},
+      {"a cluster of 60000 records", 59999, 0, 0, "d4 (200) e4 (10) ", false},
+      {"book.bin cut in the record after e4", 0, 5, 0, nullptr, true},
+      {"every entry claims a book.bin of 2 GB", 0, 0, INT32_MAX / BOOK_RECORD_BYTES * BOOK_RECORD_BYTES,
+       "d4 (200) e4 (10) ", true},
   };
   const uint64_t e4 = BookKeyOfPositions(START_FEN, AFTER_E4), d4 = BookKeyOfPositions(START_FEN, AFTER_D4);
   for (const Row& row : rows) {
@@ -376,24 +399,29 @@ TEST(BookAtPlay, CrowdedAndCutClustersStillGiveTheBookMove) {
     for (int c = 0; c < BOOK_CLUSTERS; c++) {
       const bool start = uint64_t(c) == e4 >> 48;
       AppendLittleEndian(index, 0, 4);
-      AppendLittleEndian(index, start ? book.size() : 0, 4);
+      AppendLittleEndian(index, row.claim_bytes ? uint64_t(row.claim_bytes) : start ? book.size() : 0, 4);
     }
     book.resize(book.size() - size_t(row.cut_bytes));
     ScratchDir dir;
     WriteBytes(dir.path + "/book.bin", book);
+    if (row.claim_bytes) std::filesystem::resize_file(dir.path + "/book.bin", uintmax_t(row.claim_bytes));
     WriteBytes(dir.path + "/index.dat", index);
-    EngineSession engine({}, dir.path);
-    engine.SendLines({"xboard", "st 20", "white", "go"});
-    EXPECT_TRUE(engine.WaitFor("\nmove ")) << engine.Output();
-    EXPECT_TRUE(engine.WaitFor("\n")) << engine.Output();
-    engine.Send("quit");
-    EXPECT_EQ(engine.Finish(), 0);
-    const std::string& out = engine.Output();
-    EXPECT_NE(out.find(row.cut_bytes ? "Best book moves in this position : e4 (10) \n"
-                                     : "Best book moves in this position : d4 (200) e4 (10) \n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find(row.cut_bytes ? "\nmove e2e4\n" : "\nmove d2d4\n"), std::string::npos) << out;
+    BinaryRun run;
+    run.input = "xboard\nst 1\nwhite\ngo\n";  // the engine moves, then ends with its input
+    run.working_dir = dir.path;
+    run.timeout_seconds = 60;
+    LimitMemory(run, 512);
+    const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    const std::string& out = result.out;
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(out.find("\nmove "), std::string::npos) << out;
+    if (row.listing) {
+      EXPECT_NE(out.find("Best book moves in this position : " + std::string(row.listing) + "\n"), std::string::npos)
+          << out;
+      EXPECT_NE(out.find("\nmove d2d4\n"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out.find("Best book moves in this position"), std::string::npos) << out;
+    }
     EXPECT_EQ(out.find("Too big opening book cluster"), std::string::npos);
     EXPECT_EQ(out.find("there was some error reading an opening book cluster\n") != std::string::npos, row.told);
   }

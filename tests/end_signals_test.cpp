@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <utime.h>
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
+#include "opening_books/bookfile.h"
 #include "tests/book_building.h"
 #include "tests/book_files.h"
 #include "tests/gaviota_tables.h"
@@ -67,6 +71,17 @@ char StateOf(int pid) {
   return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
 }
 
+// Stops the program to ask `look` about the files it has at that moment: it stays stopped when
+// the answer is yes, and goes on otherwise.
+bool CaughtAt(int pid, const std::function<bool()>& look) {
+  kill(pid, SIGSTOP);
+  char state;
+  while ((state = StateOf(pid)) != 'T' && state != 'Z' && state != 0) usleep(100);
+  const bool caught = state == 'T' && look();
+  if (!caught) kill(pid, SIGCONT);
+  return caught;
+}
+
 // Step 2 makes its two files only at its end, and writes them quickly: it is stopped as soon as
 // one of their temporary names is seen, and signalled only when it is caught with the old book
 // still in place; a run that got past its renames before it could be caught proves nothing and
@@ -90,13 +105,10 @@ TEST(EndSignals, Step2EndsWithTheSignalAndLeavesTheBookItHad) {
       run.send_signal = signal_number;
       run.signal_when = [&](int pid) {
         if (TemporaryNames(dir.path).empty()) return false;
-        kill(pid, SIGSTOP);
-        char state;
-        while ((state = StateOf(pid)) != 'T' && state != 'Z' && state != 0) usleep(100);
-        caught = state == 'T' && !TemporaryNames(dir.path).empty() && ReadBytes(dir.path + "/book.bin") == OLD &&
-                 ReadBytes(dir.path + "/index.dat") == OLD;
-        if (!caught) kill(pid, SIGCONT);
-        return caught;
+        return caught = CaughtAt(pid, [&] {
+                 return !TemporaryNames(dir.path).empty() && ReadBytes(dir.path + "/book.bin") == OLD &&
+                        ReadBytes(dir.path + "/index.dat") == OLD;
+               });
       };
       const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
       if (!caught) {
@@ -110,6 +122,107 @@ TEST(EndSignals, Step2EndsWithTheSignalAndLeavesTheBookItHad) {
     }
     if (!caught) GTEST_SKIP() << "step 2 wrote its book too fast to be caught at it";
   }
+}
+
+// The first process the program started, 0 while it has none.
+int ChildOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+// Step 2 puts book.bin and index.dat in place as one pair: a terminate signal that comes between
+// the two renames (held there by the system-call tracer, which delays the first rename's return)
+// ends the step only once the second is made.
+TEST(EndSignals, NoSignalFallsBetweenTheTwoBookFiles) {
+  const std::string tracer = "/usr/bin/strace";
+  const std::vector<std::string> traced = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^rename",
+                                           "-e", "inject=/^rename:delay_exit=3000000:when=1"};
+  BinaryRun probe;
+  probe.args = traced;
+  probe.args.push_back("/bin/true");
+  if (access(tracer.c_str(), X_OK) != 0 || RunBinary(tracer, probe).exit_code != 0)
+    GTEST_SKIP() << "no system-call tracer that can delay a call here";
+  ScratchDir dir;
+  WriteBytes(dir.path + "/temp.dat", TempFileBytes({{1, 1}, {2, -1}, {3, 0}}));
+  const std::string book = dir.path + "/book.bin", index = dir.path + "/index.dat";
+  WriteBytes(book, OLD);
+  WriteBytes(index, OLD);
+  BinaryRun run;
+  run.args = traced;
+  run.args.insert(run.args.end(), {TOLVAR_BINARY, "-buildbook"});
+  run.working_dir = dir.path;
+  run.timeout_seconds = 60;
+  run.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
+  run.send_signal = SIGTERM;  // to the step itself, not to the tracer: sent here
+  bool signalled = false;
+  run.signal_when = [&](int pid) {
+    if (signalled || ReadBytes(book) == OLD || ReadBytes(index) != OLD) return false;
+    const int step = ChildOf(pid);
+    signalled = step != 0 && kill(step, SIGTERM) == 0;
+    return false;
+  };
+  const BinaryResult result = RunBinary(tracer, run);
+  ASSERT_TRUE(signalled) << result.out << result.err;
+  EXPECT_EQ(result.signal, SIGTERM) << result.out << result.err;
+  EXPECT_EQ(ReadBytes(book).size(), 3u * BOOK_RECORD_BYTES);
+  EXPECT_EQ(ReadBytes(index).size(), size_t(BOOK_INDEX_BYTES)) << "book.bin is new, index.dat is not";
+  EXPECT_EQ(TemporaryNames(dir.path), std::vector<std::string>{});
+}
+
+// Eight moves at each of six plies, every line of them: a tree of 299592 nodes.
+std::string ManyMasterBookLines() {
+  std::string text;
+  for (int line = 0; line < 8 * 8 * 8 * 8 * 8 * 8; line++)
+    for (int ply = 0, rest = line; ply < 6; ply++, rest /= 8)
+      text += {char('a' + rest % 8), char('3' + ply % 4), ply < 5 ? ' ' : '\n'};
+  return text;
+}
+
+// The engine compiles learn.txt into learn.bin at start-up. Ended while it writes the tree, it
+// leaves no learn.bin cut short, which, newer than the text, every later start would read: the
+// next start reads the whole text again.
+TEST(EndSignals, AStartEndedWhileItWritesLearnBinLeavesNoCutTree) {
+  const std::string text = ManyMasterBookLines();
+  const uintmax_t tree_bytes = 299592 * 8;
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; attempt++) {
+    ScratchDir dir;
+    const std::string tree = dir.path + "/learn.bin";
+    WriteBytes(dir.path + "/learn.txt", text);
+    const time_t written = time(nullptr) - 100;
+    const utimbuf older = {written, written};
+    ASSERT_EQ(utime((dir.path + "/learn.txt").c_str(), &older), 0);
+    BinaryRun run;
+    run.input = "xboard\nquit\n";
+    run.working_dir = dir.path;
+    run.timeout_seconds = 120;
+    run.send_signal = SIGTERM;
+    bool looked = false;
+    run.signal_when = [&](int pid) {
+      if (looked || NamesStartingWith(dir.path, {"learn.bin"}).empty()) return false;
+      looked = true;
+      return caught = CaughtAt(pid, [&] {
+               std::error_code error;
+               const uintmax_t bytes = fs::file_size(tree, error);
+               return !NamesStartingWith(dir.path, {"learn.bin."}).empty() || (!error && bytes < tree_bytes);
+             });
+    };
+    const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    if (!caught) continue;
+    EXPECT_EQ(result.signal, SIGTERM) << result.out << result.err;
+    EXPECT_EQ(NamesStartingWith(dir.path, {"learn.bin."}), std::vector<std::string>{});
+    BinaryRun again;
+    again.input = "xboard\nquit\n";
+    again.working_dir = dir.path;
+    again.timeout_seconds = 120;
+    const BinaryResult next = RunBinary(TOLVAR_BINARY, again);
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    EXPECT_NE(next.out.find("\n299592 nodes\n"), std::string::npos) << next.out.substr(0, 2000);
+    EXPECT_EQ(next.out.find("Damaged file!"), std::string::npos);
+  }
+  if (!caught) GTEST_SKIP() << "learn.bin was written too fast to be caught at it";
 }
 
 // The links' folder is made at start-up when a damaged table lies beside whole ones; the

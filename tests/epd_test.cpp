@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -411,13 +412,19 @@ TEST(EpdRunner, FilesThatCannotBeOpened) {
     ReadFile(dir.path + "/report.txt", &exists);
     EXPECT_FALSE(exists);
   }
-  // The run goes on without the report, and ends as a failure.
-  Analysis a = Analyse(kMissed, {"-maxply", "3", "-outfile", "nodir/report.txt"});
-  EXPECT_EQ(a.run.exit_code, 1);
-  EXPECT_NE(a.run.out.find("Cannot open output file nodir/report.txtAnalysing position : " + kMissed),
-            std::string::npos)
-      << a.run.out;
-  EXPECT_EQ(a.notfound, kMissed);
+  // A run that can write no report is not made: the missed positions of the last run stay.
+  ScratchDir dir;
+  WriteFile(dir.path + "/suite.epd", kMissed);
+  WriteFile(dir.path + "/notfound.epd", kNoBm);
+  const auto before = DirectoryContents(dir.path);
+  BinaryRun run;
+  run.args = {"-analyse", "suite.epd", "-maxply", "3", "-outfile", "nodir/r.txt"};
+  run.working_dir = dir.path;
+  BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("\nCannot open output file nodir/r.txt\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Analysing position"), std::string::npos) << r.out;
+  EXPECT_EQ(DirectoryContents(dir.path), before);
 }
 
 // A suite that cannot be read or a file of the run that cannot be written is said, and the run
@@ -493,18 +500,28 @@ TEST(EpdRunner, TheSuiteNamedAsAFileOfTheRun) {
 }
 
 // notfound.epd that leads to a device is written in place: the link stays, and the device too.
+// The device is one of the test's own, a copy of /dev/null (a pipe the test reads, where it has
+// no right to make one): a run that moved a file over it must not take the machine's.
 TEST(EpdRunner, NotFoundThatIsADeviceIsWrittenInPlace) {
   ScratchDir dir;
+  const std::string device = dir.path + "/null";
+  int pipe_reader = -1;
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_EQ(mkfifo(device.c_str(), 0666), 0);
+    pipe_reader = open(device.c_str(), O_RDWR | O_NONBLOCK);  // the run's write end opens at once
+    ASSERT_GE(pipe_reader, 0);
+  }
   WriteFile(dir.path + "/suite.epd", kMissed);
-  std::filesystem::create_symlink("/dev/null", dir.path + "/notfound.epd");
+  std::filesystem::create_symlink(device, dir.path + "/notfound.epd");
   BinaryRun run;
   run.args = {"-analyse", "suite.epd", "-maxply", "3"};
   run.working_dir = dir.path;
   BinaryResult r = RunBinary(TOLVAR_BINARY, run);
   EXPECT_EQ(r.exit_code, 0) << r.out;
-  const std::map<std::string, std::string> left = {{"suite.epd", kMissed}, {"notfound.epd", "-> /dev/null"}};
+  const std::map<std::string, std::string> left = {
+      {"suite.epd", kMissed}, {"notfound.epd", "-> " + device}, {"null", "<other>"}};
   EXPECT_EQ(DirectoryContents(dir.path), left);
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  if (pipe_reader >= 0) close(pipe_reader);
 }
 
 // The promotion piece after the destination is part of the expected move: an under-promotion
@@ -553,6 +570,7 @@ TEST(EpdRunner, AReportNamedAsNotFoundIsRefused) {
       {"by a path", "./sub/../notfound.epd", false, nullptr},
       {"by the whole path", "{dir}/notfound.epd", true, nullptr},
       {"through a link", "report.txt", true, "report.txt"},
+      {"through a link, not there yet", "report.txt", false, "report.txt"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

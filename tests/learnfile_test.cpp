@@ -195,6 +195,20 @@ TEST(LearnFile, ALongLineIsReadWhole) {
                             "\n in line 500\n5 nodes\n");
 }
 
+// A line that starts with a zero byte is read as the line it is, too short to hold a move, up to
+// its own line end: the engine starts, and the line after it is read as a line of its own.
+TEST(LearnFile, ALineThatStartsWithAZeroByte) {
+  ScratchDir dir;
+  const std::string text = "1. e4 e5 Nf3 Nc6 Bb5!\n" + std::string(1, '\0') + "\nd4\n";
+  WriteText(dir.path + "/learn.txt", text);
+  BinaryRun run;
+  run.input = "xboard\nquit\n";
+  run.working_dir = dir.path;
+  const BinaryResult r = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("(Re)building learn.txt from learn.bin\n6 nodes\n"), std::string::npos) << r.out;
+}
+
 TEST(LearnFile, MissingFiles) {
   ScratchDir dir;
   const std::string text = dir.path + "/learn.txt", tree = dir.path + "/learn.bin";

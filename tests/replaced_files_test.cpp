@@ -3,6 +3,7 @@
 // taken, and a rename that fails is named with the system's reason.
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 
 #include <fcntl.h>
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "opening_books/bookfile.h"
 #include "tests/book_building.h"
 #include "tests/book_files.h"
 #include "tests/left_names.h"
@@ -199,6 +203,64 @@ TEST(ReplacedFiles, ARenameThatFailsIsNamedWithItsReason) {
     if (row.args[0] == "-buildbook") {
       EXPECT_NE(ReadBytes(dir.path + "/stats.txt").find(said), std::string::npos);
     }
+  }
+}
+
+// True while the process waits to take a lock that another holds (the system's list of locks
+// shows it behind an arrow).
+bool WaitsForALock(int pid) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream words(line);
+    std::string number, arrow, kind, advisory, mode, owner;
+    words >> number >> arrow >> kind >> advisory >> mode >> owner;
+    if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) return true;
+  }
+  return false;
+}
+
+// Step 2 runs into one directory take turns to put their pairs in place: while another program
+// has the directory, the step waits with its files whole beside the old ones, then puts both in
+// place when its turn comes; ended while it waits, it leaves the old pair.
+TEST(ReplacedFiles, Step2WaitsItsTurnToPutTheBookInPlace) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "ended while it waits" : "its turn comes");
+    ScratchDir dir;
+    WriteBytes(dir.path + "/games.pgn", GAME);
+    ASSERT_EQ(RunTolvarIn(dir, {"-pgnsource", "games.pgn"}).exit_code, 0);
+    const std::string book = dir.path + "/book.bin", index = dir.path + "/index.dat";
+    WriteBytes(book, OLD);
+    WriteBytes(index, OLD);
+    int other = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the step must not hold it too
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    BinaryRun run;
+    run.args = {"-buildbook"};
+    run.working_dir = dir.path;
+    run.send_signal = SIGTERM;
+    bool waited = false;
+    run.signal_when = [&](int pid) {
+      if (waited || !WaitsForALock(pid)) return false;
+      waited = true;
+      EXPECT_EQ(ReadBytes(book), OLD);
+      EXPECT_EQ(ReadBytes(index), OLD);
+      EXPECT_EQ(TemporaryNames(dir.path).size(), 2u);
+      if (!ended) close(other), other = -1;
+      return ended;
+    };
+    const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+    if (other >= 0) close(other);
+    EXPECT_TRUE(waited) << "the step did not wait for its turn";
+    if (ended) {
+      EXPECT_EQ(result.signal, SIGTERM) << result.out;
+      EXPECT_EQ(ReadBytes(book), OLD);
+      EXPECT_EQ(ReadBytes(index), OLD);
+    } else {
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+      EXPECT_EQ(ReadBytes(book).size(), 4u * BOOK_RECORD_BYTES);
+      EXPECT_EQ(ReadBytes(index).size(), size_t(BOOK_INDEX_BYTES));
+    }
+    EXPECT_EQ(TemporaryNames(dir.path), std::vector<std::string>{});
   }
 }
 
