@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc)
 # xboard, fairymax and xvfb: the end-to-end games against a real interface and opponent;
 # libgaviotatb-dev (with zlib1g-dev, which its static library needs) reads the endgame tablebases,
 # and gaviotatb brings the three-men tables that the tablebase tests probe; pgn-extract makes the
-# clean copies of saved games that the book from those games is compared with
-APT_PACKAGES = cmake g++ make libgtest-dev xboard fairymax xvfb libgaviotatb-dev zlib1g-dev gaviotatb pgn-extract
+# clean copies of saved games that the book from those games is compared with; strace holds a
+# book step between its two renames to show that no signal falls there
+APT_PACKAGES = cmake g++ make libgtest-dev xboard fairymax xvfb libgaviotatb-dev zlib1g-dev gaviotatb pgn-extract strace
 
 .PHONY: run test build bench deps clean
 
