@@ -33,6 +33,13 @@ void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, 
 
 }  // namespace
 
+void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
+                       const Move* pv, int32_t pv_length) {
+  if (!post_thinking) return;
+  printf("%d %d %d %lld %s\n", depth, score / 10, centiseconds, static_cast<long long>(nodes),
+         LineToSan(root, pv, pv_length, side));
+}
+
 bool OpenReport(const char* name, const char* description) {
   analysis_out = std::fopen(name, "w");
   if (analysis_out == nullptr) {
