@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "search/pawns.h"
 #include "search/playstate.h"
+#include "search/score.h"
 #include "search/stats.h"
 
 FILE* analysis_out = nullptr;
@@ -20,6 +21,17 @@ void WriteCount(const char* label, int32_t value) { fprintf(analysis_out, "%s%d\
 
 void WriteCountPercent(const char* label, int32_t value, int32_t total) {
   fprintf(analysis_out, "%s%d (%g%%)\n", label, value, Percent(total, value));
+}
+
+// A mate N moves away, from the distance of a score to the mate score: plies to the mate.
+int32_t MateMoves(int32_t distance) { return (distance / 10 + 1) / 2; }
+
+// The protocol's score: centipawns, and the mates by their number of moves.
+int32_t ProtocolScore(int32_t score) {
+  constexpr int32_t PROTOCOL_MATE = 100000;
+  if (score >= SCORE_MATE_BOUND) return PROTOCOL_MATE + MateMoves(SCORE_MATE - score);
+  if (score <= -SCORE_MATE_BOUND) return -PROTOCOL_MATE - MateMoves(SCORE_MATE + score);
+  return score / 10;
 }
 
 void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
@@ -36,7 +48,7 @@ void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, 
 void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
                        const Move* pv, int32_t pv_length) {
   if (!post_thinking) return;
-  printf("%d %d %d %lld %s\n", depth, score / 10, centiseconds, static_cast<long long>(nodes),
+  printf("%d %d %d %lld %s\n", depth, ProtocolScore(score), centiseconds, static_cast<long long>(nodes),
          LineToSan(root, pv, pv_length, side));
 }
 

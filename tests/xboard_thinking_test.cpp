@@ -193,6 +193,48 @@ TEST(XboardPonderHint, HintWhilePonderingIsTheMovePonderedOn) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// The score of the last thinking line of a search.
+int LastScore(const SearchOutput& search) {
+  ThinkingLine line;
+  EXPECT_FALSE(search.thinking.empty());
+  if (search.thinking.empty() || !ParseThinkingLine(search.thinking.back(), &line)) return 0;
+  return line.score;
+}
+
+struct MateRow {
+  const char* what;
+  std::vector<std::string> lines;
+  int score;  // of the last thinking line, as the protocol writes a mate
+};
+
+void PrintTo(const MateRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardMateScore : public ::testing::TestWithParam<MateRow> {};
+
+// A mate is written as the protocol reads it: 100000 + N for a mate in N moves, -100000 - N
+// for being mated in N.
+TEST_P(XboardMateScore, AMateIsShownByItsNumberOfMoves) {
+  EngineSession engine;
+  engine.SendLines(GetParam().lines);
+  ASSERT_TRUE(engine.WaitFor("Time to analyse position : ", 60)) << engine.Output();
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  EXPECT_EQ(LastScore(searches[0]), GetParam().score) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mates, XboardMateScore,
+    ::testing::Values(
+        MateRow{"the engine mates in one", {"setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "white", "go"}, 100001},
+        MateRow{"the engine mates in two",
+                {"setboard r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 0 1", "white", "go"},
+                100002},
+        MateRow{"analysis of a side mated after its only move", {"setboard 7k/8/5K2/8/8/8/8/6Q1 b - - 0 1", "analyze"},
+                -100001}));
+
 // The help text names the table sizes the program takes and its real tablebase directory.
 TEST(XboardHelp, TheHelpTextNamesWhatTheProgramTakes) {
   BinaryRun run;
