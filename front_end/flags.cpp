@@ -1,7 +1,6 @@
 #include "front_end/flags.h"
 
 int32_t searching = 0;
-int32_t pondering = 0;
 int32_t force_mode = 0;
 int32_t ponder_enabled = 0;
 int32_t engine_color = 0;

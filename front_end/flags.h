@@ -7,7 +7,6 @@
 #include "search/playstate.h"
 
 extern int32_t searching;
-extern int32_t pondering;
 extern int32_t force_mode;
 extern int32_t ponder_enabled;
 extern int32_t engine_color;

@@ -11,9 +11,9 @@
 
 // The thinking line as the interfaces read it: depth, score, centiseconds since the search
 // began, nodes and quiescence nodes together, then the line in standard notation from the root
-// position `root` (which is `board`), whose side to move is `side`. The score is in centipawns,
-// or 100000 + N for a mate in N moves and -100000 - N for being mated in N, as the protocol
-// reads it. Nothing after "nopost".
+// position `root` (which is `board`), whose side to move is `side`. The score is the engine's
+// view, so a ponder search's is turned round; it is in centipawns, or 100000 + N for a mate in
+// N moves and -100000 - N for being mated in N, as the protocol reads it. Nothing after "nopost".
 void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
                        const Move* pv, int32_t pv_length);
 

@@ -235,6 +235,27 @@ INSTANTIATE_TEST_SUITE_P(
         MateRow{"analysis of a side mated after its only move", {"setboard 7k/8/5K2/8/8/8/8/6Q1 b - - 0 1", "analyze"},
                 -100001}));
 
+// The ponder search thinks in the opponent's position, and its lines still give the engine's
+// view: a queen up, both the move's line and the ponder lines are well above 0.
+TEST(XboardPonderScore, PonderLinesScoreFromTheEnginesSide) {
+  EngineSession engine;
+  // White has no queen; the engine plays Black.
+  engine.SendLines({"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", "hard", "sd 5", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  ASSERT_TRUE(engine.WaitFor("Time to analyse position : ", 60));  // the ponder search ends at its depth
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 2u) << engine.Output();
+  EXPECT_GT(LastScore(searches[0]), 500) << engine.Output();
+  ASSERT_FALSE(searches[1].thinking.empty());
+  for (const std::string& text : searches[1].thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_GT(line.score, 500) << text;
+  }
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
 // The help text names the table sizes the program takes and its real tablebase directory.
 TEST(XboardHelp, TheHelpTextNamesWhatTheProgramTakes) {
   BinaryRun run;
