@@ -11,4 +11,5 @@ int32_t increment = 0;
 int32_t interface_clock = 0;
 int32_t clock_increment = 0;
 int32_t edited_position = 0;
+int32_t time_limit = 0;
 int32_t game_replaced = 0;

@@ -213,7 +213,6 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
     if (!clock_share_search) time_budget = 1000000000;
     max_depth = depth_limit;
   }
-  if (time_limit) time_budget = time_limit;
 
   for (iteration_depth = 2; max_depth > 2 && time_budget > 0 && iteration_depth < max_depth; iteration_depth++) {
     RunIteration(position, side);

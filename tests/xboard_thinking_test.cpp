@@ -256,6 +256,40 @@ TEST(XboardPonderScore, PonderLinesScoreFromTheEnginesSide) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// "st" bounds the engine's own move only: an analysis under it goes on deepening from one
+// start until it is left, and a ponder search runs past the time of a move.
+TEST(XboardFixedTime, AnalysisRunsOnUnderAFixedTimeAMove) {
+  EngineSession engine;
+  engine.SendLines({"st 1", "analyze"});
+  ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+  usleep(3000 * 1000);
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << "the analysis restarted";
+  int last_depth = 0;
+  for (const std::string& text : searches[0].thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_GE(line.depth, last_depth) << text;
+    last_depth = line.depth;
+  }
+  EXPECT_GT(last_depth, 4);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardFixedTime, PonderingRunsOnUnderAFixedTimeAMove) {
+  EngineSession engine;
+  engine.SendLines({"hard", "st 1", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  // four times the search time of a move
+  EXPECT_FALSE(engine.WaitFor("Time to analyse position : ", 2)) << "the ponder search ended:\n" << engine.Output();
+  engine.Send("force");  // stops the ponder search
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
 // The help text names the table sizes the program takes and its real tablebase directory.
 TEST(XboardHelp, TheHelpTextNamesWhatTheProgramTakes) {
   BinaryRun run;
