@@ -256,6 +256,36 @@ TEST(XboardPonderScore, PonderLinesScoreFromTheEnginesSide) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// The depth of the deepest thinking line of a search.
+int DeepestLine(const SearchOutput& search) {
+  int deepest = 0;
+  for (const std::string& text : search.thinking) {
+    ThinkingLine line;
+    if (ParseThinkingLine(text, &line) && line.depth > deepest) deepest = line.depth;
+  }
+  return deepest;
+}
+
+class XboardStrengthLevel : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+// A depth limit and a clock hold together, whichever comes first: "sd 4" searches three plies
+// on a minute's clock, as an interface's strength level sends it ("sd" before "level").
+TEST_P(XboardStrengthLevel, ADepthLimitHoldsBesideTheClock) {
+  EngineSession engine;
+  engine.SendLines(GetParam());
+  engine.SendLines({"time 6000", "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 60)) << engine.Output();
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  EXPECT_EQ(DeepestLine(searches[0]), 3) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, XboardStrengthLevel,
+                         ::testing::Values(std::vector<std::string>{"sd 4", "level 0 1 1"},
+                                           std::vector<std::string>{"level 0 1 1", "sd 4"}));
+
 // "st" bounds the engine's own move only: an analysis under it goes on deepening from one
 // start until it is left, and a ponder search runs past the time of a move.
 TEST(XboardFixedTime, AnalysisRunsOnUnderAFixedTimeAMove) {
