@@ -23,7 +23,8 @@ void WriteCountPercent(const char* label, int32_t value, int32_t total) {
   fprintf(analysis_out, "%s%d (%g%%)\n", label, value, Percent(total, value));
 }
 
-// A mate N moves away, from the distance of a score to the mate score: plies to the mate.
+// The moves to a mate from a mate score's distance to SCORE_MATE, 10 a ply: a mate p plies
+// away is (p + 1) / 2 moves away, for the side that mates and the side mated alike.
 int32_t MateMoves(int32_t distance) { return (distance / 10 + 1) / 2; }
 
 // The protocol's score: centipawns, and the mates by their number of moves.
