@@ -89,7 +89,6 @@ int RunSearchBench(int argc, char** argv) {
   book_enabled = 0;
   analyze_mode = 1;  // a single reply is searched too
   depth_limit = 0;
-  time_limit = 0;
   epd_mode = 0;
   uint64_t total = 0;
   double seconds = 0;

@@ -20,6 +20,8 @@ char san_text[32];
 char san_check_text[32];
 Move line_legal_list[MAX_LEGAL_MOVES];
 char san_line_text[32];
+// a move with its marks and blank takes at most 9 characters (Qh4xe1+, exd8=Q#)
+char line_text[LINE_SAN_MOVES * 10 + 1];
 
 const char piece_letter[7] = {0, 0, 'N', 'B', 'R', 'Q', 'K'};
 const char captured_letter[7] = {0, 'p', 'N', 'B', 'R', 'Q', 'K'};
@@ -292,24 +294,24 @@ const char* MoveToSanCheck(Move move, int side) {
   return san_check_text;
 }
 
-void PrintLineSan(const Move* moves, int32_t count, int side) {
-  int32_t played = 0;
+const char* LineToSan(Position& pos, const Move* moves, int32_t count, int side) {
+  // The line is played out at the ply slot GenerateLegalMoves owns and the position is put
+  // back whole afterwards, so no slot of a running search is touched.
+  const Position root = pos;
+  char* out = line_text;
   int mover = side;
-  for (; played < count && played < LEGAL_SCRATCH_PLY; played++) {
+  for (int32_t played = 0; played < count && played < LINE_SAN_MOVES; played++) {
     Move move = moves[played];
-    Move* end = GenerateLegalMoves(board, line_legal_list, mover);
+    Move* end = GenerateLegalMoves(pos, line_legal_list, mover);
     if (std::find(line_legal_list, end, move) == end) break;
     WriteSan(move, san_line_text, line_legal_list, end);
-    StorePlyState(search_stack[played], board);
-    MakeBoardMove(board, move, played, mover);
+    MakeBoardMove(pos, move, LEGAL_SCRATCH_PLY, mover);
     mover = 1 - mover;
-    printf("%s%s ", san_line_text, CheckMark(mover));
+    out += std::sprintf(out, "%s%s ", san_line_text, CheckMark(mover));
   }
-  while (played > 0) {
-    played--;
-    mover = 1 - mover;
-    UnmakeBoardMove(board, moves[played], played, mover);
-  }
+  *out = 0;
+  pos = root;
+  return line_text;
 }
 
 void PrintMove(Move move) {

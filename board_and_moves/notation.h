@@ -1,7 +1,7 @@
 // Moves as text: SAN read for a side (TestMove and the Find move family that picks a move out
-// of a list), a reduced SAN written with and without check mark, a line of moves in standard
-// SAN, the coordinates of the protocol, and the debug notation of PrintMove. The SAN texts live in static buffers that the
-// next call overwrites.
+// of a list), a reduced SAN written with and without check mark, a line of moves as standard
+// SAN text, the coordinates of the protocol, and the debug notation of PrintMove. The SAN texts
+// live in static buffers that the next call overwrites.
 #pragma once
 #include "board_and_moves/position.h"
 
@@ -34,11 +34,12 @@ Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piec
 const char* MoveToSan(Move move);
 const char* MoveToSanCheck(Move move, int side);
 // The moves of a line in standard algebraic notation (O-O, Nbd7, exd6, e8=Q, Qh4+, Rd8#), each
-// followed by a blank: played on `board` for alternating sides from `side` and taken back
-// again. The line is cut before a move that is not legal where it stands, and after 100 moves:
-// ply slots from 0 up hold what unmaking restores, below the one GenerateLegalMoves uses.
-// Only outside a search, or at its root between the root's moves.
-void PrintLineSan(const Move* moves, int32_t count, int side);
+// followed by a blank, played for alternating sides from `side` on the position, which is left
+// as it was: it must be `board`, whose occupancy the slider attacks read. The line is cut before
+// a move that is not legal where it stands, and after LINE_SAN_MOVES moves, more than any
+// search line holds. The text lives in a static buffer that the next call overwrites.
+constexpr int32_t LINE_SAN_MOVES = 128;
+const char* LineToSan(Position& pos, const Move* moves, int32_t count, int side);
 void PrintMove(Move move);
 // Up to the first 0: a list printed whole is closed with one. (Inside the search's own lists a
 // 0 means a move already searched there, and the list goes on past it.)

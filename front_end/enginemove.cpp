@@ -48,7 +48,7 @@ void ComputeTimeBudget() {
   // The increment is added only to a share above three increments and a second, so the sum
   // stays within the share's range.
   if (increment != 0 && share > int64_t(increment) * 3 + 100) share += increment;
-  time_budget = share;
+  time_budget = time_limit ? time_limit : share;
   budget_floor = CLOCK_SHARE_FLOOR;
   clock_share_search = interface_clock;
 }

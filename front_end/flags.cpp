@@ -1,7 +1,6 @@
 #include "front_end/flags.h"
 
 int32_t searching = 0;
-int32_t pondering = 0;
 int32_t force_mode = 0;
 int32_t ponder_enabled = 0;
 int32_t engine_color = 0;
@@ -12,4 +11,5 @@ int32_t increment = 0;
 int32_t interface_clock = 0;
 int32_t clock_increment = 0;
 int32_t edited_position = 0;
+int32_t time_limit = 0;
 int32_t game_replaced = 0;

@@ -61,7 +61,8 @@ void SetTimeControl(const char* after_word) {
   const char* text = after_word[0] ? after_word + 1 : after_word;
   if (std::strchr(text, ':')) ParseLevel(text);
   else ParsePlainLevel(text);
-  depth_limit = 0;
+  // A clock replaces a fixed time a move; a depth limit holds beside it, whichever came first
+  // (interfaces set a strength level as "sd" followed by "level").
   time_limit = 0;
   interface_clock = 1;
   white_clock = black_clock = Capped(int64_t(base_time) * 100);

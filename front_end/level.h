@@ -7,5 +7,5 @@
 void ParseLevel(const char* text);
 
 // The "level" line after its word: either form, then both clocks set to the base time and the
-// "sd" and "st" limits cleared.
+// "st" time cleared; an "sd" limit stays.
 void SetTimeControl(const char* after_word);

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "search/pawns.h"
 #include "search/playstate.h"
+#include "search/score.h"
 #include "search/stats.h"
 
 FILE* analysis_out = nullptr;
@@ -22,6 +23,18 @@ void WriteCountPercent(const char* label, int32_t value, int32_t total) {
   fprintf(analysis_out, "%s%d (%g%%)\n", label, value, Percent(total, value));
 }
 
+// The moves to a mate from a mate score's distance to SCORE_MATE, 10 a ply: a mate p plies
+// away is (p + 1) / 2 moves away, for the side that mates and the side mated alike.
+int32_t MateMoves(int32_t distance) { return (distance / 10 + 1) / 2; }
+
+// The protocol's score: centipawns, and the mates by their number of moves.
+int32_t ProtocolScore(int32_t score) {
+  constexpr int32_t PROTOCOL_MATE = 100000;
+  if (score >= SCORE_MATE_BOUND) return PROTOCOL_MATE + MateMoves(SCORE_MATE - score);
+  if (score <= -SCORE_MATE_BOUND) return -PROTOCOL_MATE - MateMoves(SCORE_MATE + score);
+  return score / 10;
+}
+
 void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
                     int32_t score, const Move* pv, int32_t pv_length) {
   fprintf(analysis_out, "%s acd %d; acn %d; acs %d", PrintEPD(pos), depth, nodes, elapsed_cs / 100);
@@ -32,6 +45,15 @@ void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, 
 }
 
 }  // namespace
+
+void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
+                       const Move* pv, int32_t pv_length) {
+  if (!post_thinking) return;
+  // a ponder search scores the opponent's position
+  int32_t engine_view = pondering ? -score : score;
+  printf("%d %d %d %lld %s\n", depth, ProtocolScore(engine_view), centiseconds, static_cast<long long>(nodes),
+         LineToSan(root, pv, pv_length, side));
+}
 
 bool OpenReport(const char* name, const char* description) {
   analysis_out = std::fopen(name, "w");

@@ -1,12 +1,21 @@
-// The analysis report file of the EPD runner and every line that goes into it: the runner's
-// account of each position and its results block, and the root search's lines. Nothing else
-// writes into the report. Each writer looks for itself whether a report is open and in which
-// form, so the runner and the root search call them unconditionally.
+// What the search reports: the thinking line on standard output, and the analysis report file
+// of the EPD runner with every line that goes into it (the runner's account of each position
+// and its results block, and the root search's lines). Nothing else writes into the report.
+// Each writer looks for itself whether a report is open and in which form, so the runner and
+// the root search call them unconditionally.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 #include "board_and_moves/position.h"
+
+// The thinking line as the interfaces read it: depth, score, centiseconds since the search
+// began, nodes and quiescence nodes together, then the line in standard notation from the root
+// position `root` (which is `board`), whose side to move is `side`. The score is the engine's
+// view, so a ponder search's is turned round; it is in centipawns, or 100000 + N for a mate in
+// N moves and -100000 - N for being mated in N, as the protocol reads it. Nothing after "nopost".
+void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
+                       const Move* pv, int32_t pv_length);
 
 extern FILE* analysis_out;
 extern const char* analysis_out_name;  // null while no report is open

@@ -90,6 +90,12 @@ uint32_t NodesSpent() { return uint32_t(NodesSearched()); }
 
 int32_t ElapsedSeconds() { return (ClockCs() - search_start_time) / 100; }
 
+// The best line so far, between the root's moves or after an iteration: `pos` is the root.
+void ShowBestLine(Position& pos, int side) {
+  PrintThinkingLine(pos, side, iteration_depth, root_moves[0].score, ClockCs() - search_start_time, NodesSearched(),
+                    root_moves[0].pv, root_moves[0].pv_length);
+}
+
 // One move of the iteration searched from the root, with the re-searches its first result
 // asks for. Returns its score; `need_best` rises when the move fails high.
 int32_t SearchRootMove(int32_t& alpha, int32_t& beta, int32_t depth, int side, int& need_best) {
@@ -165,7 +171,7 @@ void RunIteration(Position& pos, int side) {
     alpha = s;
     beta = s + 1;
     best = m;
-    PrintThinkingLine(side);
+    ShowBestLine(pos, side);
   }
   StoreRootResult(alpha, beta, d, best);
 }
@@ -184,14 +190,6 @@ void ClearSearchTables() {
   ClearHT();
   ClearPawnHash();
   ClearHistory();
-}
-
-void PrintThinkingLine(int side) {
-  if (!post_thinking) return;
-  printf("%d %d %d %lld ", iteration_depth, root_moves[0].score / 10, ClockCs() - search_start_time,
-         static_cast<long long>(NodesSearched()));
-  PrintLineSan(root_moves[0].pv, root_moves[0].pv_length, side);
-  printf("\n");
 }
 
 Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) {
@@ -215,13 +213,12 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
     if (!clock_share_search) time_budget = 1000000000;
     max_depth = depth_limit;
   }
-  if (time_limit) time_budget = time_limit;
 
   for (iteration_depth = 2; max_depth > 2 && time_budget > 0 && iteration_depth < max_depth; iteration_depth++) {
     RunIteration(position, side);
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;
-    PrintThinkingLine(side);
+    ShowBestLine(position, side);
     ReportIteration(iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes, search_stats.qnodes,
                     root_moves[0].pv, root_moves[0].pv_length);
     if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;

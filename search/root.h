@@ -1,6 +1,6 @@
 // The root search: the one entry into the search for every mode. It asks the opening book,
-// then deepens iteratively over the legal root moves, kept best first, and prints a thinking
-// line for each new best move and each iteration.
+// then deepens iteratively over the legal root moves, kept best first, and has a thinking line
+// printed for each new best move and each iteration.
 #pragma once
 #include <cstdint>
 
@@ -29,12 +29,6 @@ extern Move best_root_move;
 // What the search forgets when a position is set up: both hash tables, the history and the
 // lazy margin of the evaluation. The set-up calls it through the seam.
 void ClearSearchTables();
-
-// The thinking line as the interfaces read it, written for each new best root move and at the
-// end of each iteration: depth, the best score / 10 (centipawns), centiseconds since the search
-// began, nodes and quiescence nodes together, then the best line in standard notation from the
-// root position on `board`, whose side to move is `side`. Nothing after "nopost".
-void PrintThinkingLine(int side);
 
 // Iterations of 2, 3, ... plies while the iteration is below max_depth. Returns the move to
 // play, or 0 when there is none or no iteration could run. The position is `board`: the root

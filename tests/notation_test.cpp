@@ -200,8 +200,9 @@ TEST(MoveToSanCheck, MarksCheckAndMate) {
 
 // The thinking line's notation: castling by its name, the start where a second man could go to
 // the same square, "=" before the promotion piece, check and mate marks; the line stops before
-// a move that is not legal, and the position is the same afterwards.
-TEST(PrintLineSan, WritesStandardNotationAndLeavesThePosition) {
+// a move that is not legal, and the position and the ply slots of a search below the one the
+// legal move list uses are the same afterwards.
+TEST(LineToSan, WritesStandardNotationAndLeavesThePosition) {
   struct Row {
     const char* fen;
     std::vector<Move> line;
@@ -233,10 +234,12 @@ TEST(PrintLineSan, WritesStandardNotationAndLeavesThePosition) {
   for (const Row& row : rows) {
     SetBoard(board, row.fen);
     const std::string before = PrintEPD(board);
-    testing::internal::CaptureStdout();
-    PrintLineSan(row.line.data(), int32_t(row.line.size()), board.wtm);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), row.text) << row.fen;
+    const PlyState marker = {-7, -7, 7, 7, 7};
+    for (int ply = 0; ply < LEGAL_SCRATCH_PLY; ply++) search_stack[ply] = marker;
+    EXPECT_STREQ(LineToSan(board, row.line.data(), int32_t(row.line.size()), board.wtm), row.text) << row.fen;
     EXPECT_EQ(PrintEPD(board), before) << row.fen;
+    for (int ply = 0; ply < LEGAL_SCRATCH_PLY; ply++)
+      ASSERT_EQ(search_stack[ply].hashcode, marker.hashcode) << row.fen << " ply " << ply;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "board_and_moves/repetition.h"
 #include "search/clock.h"
 #include "search/playstate.h"
+#include "search/report.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/stats.h"
@@ -144,30 +145,19 @@ TEST(RootSearch, DepthAndTimeLimits) {
 // together, the line in standard notation; nothing after "nopost".
 TEST(RootSearch, ThinkingLineHasTheProtocolLayout) {
   PrepareSearch("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  iteration_depth = 2;
-  root_moves[0].score = 200;
-  search_stats.nodes = 175;
-  search_stats.qnodes = 300;
-  root_moves[0].pv[0] = EncodeMove(E2, E4, PAWN);
-  root_moves[0].pv[1] = EncodeMove(D7, D5, PAWN);
-  root_moves[0].pv[2] = EncodeMove(E4, D5, PAWN, PAWN);
-  root_moves[0].pv_length = 3;
-  search_start_time = ClockCs() - 1234;
+  const Move line[] = {EncodeMove(E2, E4, PAWN), EncodeMove(D7, D5, PAWN), EncodeMove(E4, D5, PAWN, PAWN)};
   CaptureStdout();
-  PrintThinkingLine(WHITE);
-  root_moves[0].score = -15;  // division truncates toward zero
-  root_moves[0].pv_length = 0;
-  PrintThinkingLine(WHITE);
+  PrintThinkingLine(board, WHITE, 2, 200, 1234, 475, line, 3);
+  PrintThinkingLine(board, WHITE, 2, -15, 1234, 475, line, 0);  // division truncates toward zero
   post_thinking = 0;
-  PrintThinkingLine(WHITE);
+  PrintThinkingLine(board, WHITE, 2, 200, 1234, 475, line, 3);
   post_thinking = 1;
   std::string out = GetCapturedStdout();
   int depth = 0, score = 0, centiseconds = 0, nodes = 0, moves_at = 0;
   ASSERT_EQ(sscanf(out.c_str(), "%d %d %d %d %n", &depth, &score, &centiseconds, &nodes, &moves_at), 4) << out;
   EXPECT_EQ(depth, 2);
   EXPECT_EQ(score, 20);
-  EXPECT_GE(centiseconds, 1234);
-  EXPECT_LT(centiseconds, 1234 + 6000);
+  EXPECT_EQ(centiseconds, 1234);
   EXPECT_EQ(nodes, 475);
   std::vector<std::string> lines = SplitLines(out);
   ASSERT_EQ(lines.size(), 2u) << out;

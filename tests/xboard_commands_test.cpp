@@ -143,8 +143,9 @@ TEST_P(Level, SetsTheTimeControlAndBothClocks) {
   EXPECT_EQ(clock_increment, row.clock_inc);
   EXPECT_EQ(white_clock, row.clock);
   EXPECT_EQ(black_clock, row.clock);
-  EXPECT_EQ(depth_limit, 0);
+  EXPECT_EQ(depth_limit, 5);  // a depth limit holds beside the clock
   EXPECT_EQ(time_limit, 0);
+  depth_limit = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Level, ::testing::ValuesIn(level_rows));

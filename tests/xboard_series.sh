@@ -72,7 +72,9 @@ clock_figures() {
 # The depth and score (centipawns) of each move of the engine xboard names SIDE, in order: from
 # xboard's log, the last thinking line of the search for each "move", after the move or "go" it
 # answers (a ponder line before them is not the move's; "-" without one); from the saved
-# games, the comment xboard wrote after the move (or "-"). Both lists must be the same.
+# games, the comment xboard wrote after the move (or "-"). Both lists must be the same. xboard
+# writes the score it read divided by 100, a mate in two (100002) as +1000.02 too, so a mate
+# compares as it stands.
 thinking_before_moves() {
   awk -v from="<$1$( [ "$1" = first ] && echo ' :' || echo ':')" -v to=">$1$( [ "$1" = first ] && echo ' :' || echo ':')" '
     index($0, to) {

@@ -193,6 +193,133 @@ TEST(XboardPonderHint, HintWhilePonderingIsTheMovePonderedOn) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// The score of the last thinking line of a search.
+int LastScore(const SearchOutput& search) {
+  ThinkingLine line;
+  EXPECT_FALSE(search.thinking.empty());
+  if (search.thinking.empty() || !ParseThinkingLine(search.thinking.back(), &line)) return 0;
+  return line.score;
+}
+
+struct MateRow {
+  const char* what;
+  std::vector<std::string> lines;
+  int score;  // of the last thinking line, as the protocol writes a mate
+};
+
+void PrintTo(const MateRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardMateScore : public ::testing::TestWithParam<MateRow> {};
+
+// A mate is written as the protocol reads it: 100000 + N for a mate in N moves, -100000 - N
+// for being mated in N.
+TEST_P(XboardMateScore, AMateIsShownByItsNumberOfMoves) {
+  EngineSession engine;
+  engine.SendLines(GetParam().lines);
+  ASSERT_TRUE(engine.WaitFor("Time to analyse position : ", 60)) << engine.Output();
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  EXPECT_EQ(LastScore(searches[0]), GetParam().score) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mates, XboardMateScore,
+    ::testing::Values(
+        MateRow{"the engine mates in one", {"setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "white", "go"}, 100001},
+        MateRow{"the engine mates in two",
+                {"setboard r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 0 1", "white", "go"},
+                100002},
+        MateRow{"analysis of a side mated after its only move", {"setboard 7k/8/5K2/8/8/8/8/6Q1 b - - 0 1", "analyze"},
+                -100001}));
+
+// The ponder search thinks in the opponent's position, and its lines still give the engine's
+// view: a queen up, both the move's line and the ponder lines are well above 0.
+TEST(XboardPonderScore, PonderLinesScoreFromTheEnginesSide) {
+  EngineSession engine;
+  // White has no queen; the engine plays Black.
+  engine.SendLines({"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", "hard", "sd 5", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  ASSERT_TRUE(engine.WaitFor("Time to analyse position : ", 60));  // the ponder search ends at its depth
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 2u) << engine.Output();
+  EXPECT_GT(LastScore(searches[0]), 500) << engine.Output();
+  ASSERT_FALSE(searches[1].thinking.empty());
+  for (const std::string& text : searches[1].thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_GT(line.score, 500) << text;
+  }
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// The depth of the deepest thinking line of a search.
+int DeepestLine(const SearchOutput& search) {
+  int deepest = 0;
+  for (const std::string& text : search.thinking) {
+    ThinkingLine line;
+    if (ParseThinkingLine(text, &line) && line.depth > deepest) deepest = line.depth;
+  }
+  return deepest;
+}
+
+class XboardStrengthLevel : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+// A depth limit and a clock hold together, whichever comes first: "sd 4" searches three plies
+// on a minute's clock, as an interface's strength level sends it ("sd" before "level").
+TEST_P(XboardStrengthLevel, ADepthLimitHoldsBesideTheClock) {
+  EngineSession engine;
+  engine.SendLines(GetParam());
+  engine.SendLines({"time 6000", "white", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 60)) << engine.Output();
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  EXPECT_EQ(DeepestLine(searches[0]), 3) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, XboardStrengthLevel,
+                         ::testing::Values(std::vector<std::string>{"sd 4", "level 0 1 1"},
+                                           std::vector<std::string>{"level 0 1 1", "sd 4"}));
+
+// "st" bounds the engine's own move only: an analysis under it goes on deepening from one
+// start until it is left, and a ponder search runs past the time of a move.
+TEST(XboardFixedTime, AnalysisRunsOnUnderAFixedTimeAMove) {
+  EngineSession engine;
+  engine.SendLines({"st 1", "analyze"});
+  ASSERT_TRUE(engine.WaitFor("epd diagram : "));
+  usleep(3000 * 1000);
+  engine.Send("exit");
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << "the analysis restarted";
+  int last_depth = 0;
+  for (const std::string& text : searches[0].thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_GE(line.depth, last_depth) << text;
+    last_depth = line.depth;
+  }
+  EXPECT_GT(last_depth, 4);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardFixedTime, PonderingRunsOnUnderAFixedTimeAMove) {
+  EngineSession engine;
+  engine.SendLines({"hard", "st 1", "e2e4"});
+  ASSERT_TRUE(engine.WaitFor("\nmove "));
+  ASSERT_TRUE(engine.WaitFor("Starting pondering :"));
+  // four times the search time of a move
+  EXPECT_FALSE(engine.WaitFor("Time to analyse position : ", 2)) << "the ponder search ended:\n" << engine.Output();
+  engine.Send("force");  // stops the ponder search
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
 // The help text names the table sizes the program takes and its real tablebase directory.
 TEST(XboardHelp, TheHelpTextNamesWhatTheProgramTakes) {
   BinaryRun run;
