@@ -143,6 +143,8 @@ Move PickCandidate(int candidates) {
 }  // namespace
 
 void OpenOpeningBook(OpeningBook& book, const char* book_name, const char* index_name) {
+  // Book building puts the two files in place as one pair: both are opened between its turns.
+  HoldDirectory pair(book_name, true);
   FILE* index = fopen(index_name, "rb");
   if (!index) {
     printf("Cannot open index file\n");

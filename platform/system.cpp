@@ -160,14 +160,14 @@ bool ReplaceFile(const char* from, const char* to) {
   return true;
 }
 
-HoldDirectory::HoldDirectory(const char* name) : fd_(-1) {
+HoldDirectory::HoldDirectory(const char* name, bool shared) : fd_(-1) {
   char target[PATH_MAX], directory[PATH_MAX];
   if (!FinalTarget(name, target, sizeof(target))) return;
   DirectoryOf(target, directory);
   fd_ = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
   int taken;
-  while ((taken = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+  while ((taken = ::flock(fd_, shared ? LOCK_SH : LOCK_EX)) != 0 && errno == EINTR) {
   }
   if (taken == 0) return;
   ::close(fd_);

@@ -46,10 +46,12 @@ FILE* OpenToReplace(const char* name, char* temp_name, size_t size);
 
 // Takes the directory the file lies in (the directory of the file its links lead to) for the
 // life of the scope, waiting while another program has it: programs that put files in place
-// there this way take turns. A directory that cannot be opened or taken is not waited for.
+// there this way take turns, and a program that only reads (`shared`) waits for the one putting
+// its files in place, beside other readers. A directory that cannot be opened or taken is not
+// waited for.
 class HoldDirectory {
  public:
-  explicit HoldDirectory(const char* name);
+  explicit HoldDirectory(const char* name, bool shared = false);
   ~HoldDirectory();
   HoldDirectory(const HoldDirectory&) = delete;
   HoldDirectory& operator=(const HoldDirectory&) = delete;

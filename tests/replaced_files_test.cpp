@@ -264,4 +264,36 @@ TEST(ReplacedFiles, Step2WaitsItsTurnToPutTheBookInPlace) {
   }
 }
 
+// The engine opens the two book files between the turns of the programs that put pairs in
+// place there: while one has the directory, it waits, and then plays from the pair it finds.
+TEST(ReplacedFiles, TheEngineOpensTheBookBetweenTheTurnsOfBookBuilding) {
+  ScratchDir dir;
+  WriteBytes(dir.path + "/games.pgn", GAME);
+  ASSERT_EQ(RunTolvarIn(dir, {"-pgnsource", "games.pgn"}).exit_code, 0);
+  ASSERT_EQ(RunTolvarIn(dir, {"-buildbook"}).exit_code, 0);
+  WriteBytes(dir.path + "/learn.txt", "1. e4!\n");  // so the book, when read, gives the move
+  int other = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  BinaryRun run;
+  run.working_dir = dir.path;
+  run.input = "xboard\nwhite\ngo\nquit\n";
+  run.close_input = false;
+  run.send_signal = SIGTERM;  // never sent: the look only lets the directory go
+  bool waited = false;
+  run.signal_when = [&](int pid) {
+    if (other < 0 || !WaitsForALock(pid)) return false;
+    waited = true;
+    close(other), other = -1;
+    return false;
+  };
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  if (other >= 0) close(other);
+  EXPECT_TRUE(waited) << "the engine did not wait for the directory";
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(result.out.find("Cannot open"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Best book moves in this position : "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nmove e2e4\n"), std::string::npos) << result.out;
+}
+
 }  // namespace
