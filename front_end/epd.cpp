@@ -27,13 +27,12 @@ constexpr int MOVE_TEXT_SIZE = 128;
 constexpr size_t SHORTEST_LINE = 5;
 // What one read of the suite takes in at most.
 constexpr size_t BLOCK_SIZE = 1 << 16;
-constexpr size_t TEMP_NAME_SIZE = 4096;
 
 const char* const NOT_FOUND = "notfound.epd";
 
 struct EpdRun {
   FILE* notfound;
-  char beside[TEMP_NAME_SIZE];  // the name notfound.epd is written under, empty when in place
+  char beside[BESIDE_NAME_SIZE];  // the name notfound.epd is written under, empty when in place
   int32_t total_nodes;
   int32_t total_qnodes;
   bool failed;  // a file could not be read or written: the run does not end as a success

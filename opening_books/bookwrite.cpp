@@ -71,15 +71,13 @@ bool WriteBookFile(const OpeningBook& book, FILE* file) {
   return written && fwrite(bytes, BOOK_RECORD_BYTES, size_t(waiting), file) == size_t(waiting);
 }
 
-constexpr size_t TEMP_NAME_SIZE = 4096;
-
 // Writes one of the two book files under a name of its own beside it, so that the old book
 // stays whole until the new one is; false, with the failure told on both, when it cannot.
 // `temp` keeps the name of the file written, empty when there is none or a device took the
 // writing in place.
 bool WriteBookPart(const OpeningBook& book, const char* name, char* temp, bool (*write)(const OpeningBook&, FILE*),
                    FILE* stats, const char* cannot_open, const char* what) {
-  FILE* file = OpenToReplace(name, temp, TEMP_NAME_SIZE);
+  FILE* file = OpenToReplace(name, temp, BESIDE_NAME_SIZE);
   if (!file) {
     ReportOnBoth(stats, cannot_open, name);
     return false;
@@ -117,7 +115,7 @@ bool WriteBook(OpeningBook& book, const char* book_name, const char* index_name)
   FILE* stats = fopen("stats.txt", "w");
   if (!stats) printf("Cannot create stats.txt\n");
   const int64_t book_bytes = WriteClusterTable(book, stats);
-  static char index_temp[TEMP_NAME_SIZE], book_temp[TEMP_NAME_SIZE];
+  static char index_temp[BESIDE_NAME_SIZE], book_temp[BESIDE_NAME_SIZE];
   index_temp[0] = book_temp[0] = 0;
   bool written = false;
   if (book_bytes > BOOK_BYTES_MAX) {

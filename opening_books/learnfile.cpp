@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr size_t TREE_NAME_SIZE = 4096;
-
 bool ReadMasterBookRecord(FILE* file, MasterBookRecord& record) {
   uint8_t bytes[MASTER_RECORD_BYTES];
   if (fread(bytes, 1, MASTER_RECORD_BYTES, file) != size_t(MASTER_RECORD_BYTES)) return false;
@@ -125,7 +123,7 @@ void ReadMasterBook(MasterBook& book, const char* name) {
 // could not be written leaves the old file, which is no newer than the text, and the text is
 // read again at the next start.
 void WriteMasterBook(const MasterBook& book, const char* name) {
-  char beside[TREE_NAME_SIZE];
+  char beside[BESIDE_NAME_SIZE];
   FILE* file = OpenToReplace(name, beside, sizeof beside);
   if (!file) {
     printf("Cannot write %s\n", name);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/system.h"
+
 struct TempRecord {
   uint64_t key;
   int8_t result;  // 1 white won, -1 black won, 0 anything else
@@ -14,8 +16,6 @@ constexpr int32_t TEMP_BUFFER_RECORDS = 16384;
 void EncodeTempRecord(const TempRecord& record, uint8_t out[TEMP_RECORD_BYTES]);
 TempRecord DecodeTempRecord(const uint8_t in[TEMP_RECORD_BYTES]);
 
-constexpr int32_t TEMP_NAME_BYTES = 4096;
-
 // A file of the disk is written under a name of its own beside it and takes its place only when
 // whole, so that a failed step leaves the file it had; a device (a pipe, /dev/full) is written
 // in place.
@@ -23,8 +23,8 @@ struct TempFile {
   FILE* file;
   int32_t count;         // records waiting in the buffer
   int32_t write_failed;  // a block did not reach the file; reported once
-  char name[TEMP_NAME_BYTES];    // as the user named it
-  char beside[TEMP_NAME_BYTES];  // the name written under, empty when written in place
+  char name[BESIDE_NAME_SIZE];    // as the user named it
+  char beside[BESIDE_NAME_SIZE];  // the name written under, empty when written in place
   TempRecord records[TEMP_BUFFER_RECORDS];
 };
 

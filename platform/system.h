@@ -39,6 +39,8 @@ bool ReplaceFile(const char* from, const char* to);
 bool IsDirectory(const char* name);
 // A name that leads to neither a file of the disk nor a directory: a device or a pipe.
 bool IsDevice(const char* name);
+// Room for the name a file is written under beside the one it is to replace.
+constexpr size_t BESIDE_NAME_SIZE = 4096;
 // Opens the file that is to take `name`'s place: a new file beside it (CreateFileBeside), except
 // that a device or a pipe (a link to /dev/null) is written in place, `temp_name` left empty, since
 // moving a file over it would replace the device itself. Null for a directory or a failure.
