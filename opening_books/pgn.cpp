@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "board_and_moves/notation.h"
 #include "opening_books/tempfile.h"
 #include "platform/system.h"
 
@@ -237,9 +238,6 @@ void AddToWord(char c) {
   game.word[game.word_length] = 0;
 }
 
-bool IsSquareFile(char c) { return c >= 'a' && c <= 'h'; }
-bool IsSquareRank(char c) { return c >= '1' && c <= '8'; }
-
 // A move as the movetext writes it: the letters of this notation, a square among them, or
 // castling.
 bool IsMoveShaped(const char* word) {
@@ -248,7 +246,7 @@ bool IsMoveShaped(const char* word) {
   bool square = false;
   for (const char* c = word; *c; c++) {
     if (!strchr("KQRBNPabcdefgh12345678x-=:+#!?", *c)) return false;
-    if (IsSquareFile(c[0]) && IsSquareRank(c[1])) square = true;
+    if (SquareOf(c[0], c[1]) >= 0) square = true;
   }
   return square;
 }
@@ -268,24 +266,21 @@ bool BeginsMoves(const char* word) {
 
 // A word of the main line has ended: its marker ends the game. In a game with tags, a line
 // between them whose first word begins no movetext (the rest of a tag broken across lines, a
-// remark) is passed over to its end, and the tags after it are the same game's; false then.
-bool EndMainLineWord(char c) {
+// remark) is passed over to its end, and the tags after it are the same game's.
+void EndMainLineWord(char c) {
   PgnGameState& game = pgn_game;
   if (!game.moves_begun && !BeginsMoves(game.word)) {
     game.state = PGN_IDLE;
     pgn_text[0] = 0;
     game.length = game.word_start = 0;
-    game.word[0] = 0;
-    game.word_length = 0;
     game.tags_parted = true;
     game.stray_line = c != '\n';
-    return false;
+  } else {
+    game.moves_begun = true;
+    if (IsTerminationMarker(game.word)) EndOfPgnGame();
   }
-  game.moves_begun = true;
-  if (IsTerminationMarker(game.word)) EndOfPgnGame();
-  pgn_game.word_length = 0;
-  pgn_game.word[0] = 0;
-  return true;
+  game.word[0] = 0;
+  game.word_length = 0;
 }
 
 // Comments (in braces, over any lines, or to the line end) and variations (nested to any depth)
