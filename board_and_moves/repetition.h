@@ -3,7 +3,10 @@
 #pragma once
 #include "board_and_moves/makemove.h"
 
-constexpr int MAX_GAME_PLIES = 1024;
+// The longest game the engine keeps: the 75-move rule ends every game within 18,000 plies, and
+// no interface lets one run near this. The room costs about 6 MB, most of it the repetition
+// lists below, and a game touches only the part it reaches.
+constexpr int MAX_GAME_PLIES = 32768;
 
 // A list must hold the keys of a whole game and of the deepest search path on top, since
 // nothing stops every one of them falling into the same list.

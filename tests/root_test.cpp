@@ -209,7 +209,8 @@ TEST(RootSearch, ThinkingOutputOfARealSearch) {
 TEST(RootSearch, LeavesThePositionAndRepetitionListsAsTheyWere) {
   PrepareSearch("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   Position before = board;
-  RepetitionTable lists = repetition_table;
+  int32_t list_counts[16];
+  for (int i = 0; i < 16; i++) list_counts[i] = repetition_table.lists[i].count;
   // a stop in the middle of the tree must unwind as cleanly as a finished search
   for (int32_t budget : {1000000, 25}) {
     time_budget = budget;
@@ -218,7 +219,7 @@ TEST(RootSearch, LeavesThePositionAndRepetitionListsAsTheyWere) {
     GetCapturedStdout();
     EXPECT_EQ(CheckInvariants(board, board.wtm), "");
     EXPECT_EQ(std::memcmp(&before, &board, sizeof(Position)), 0) << budget;
-    for (int i = 0; i < 16; i++) EXPECT_EQ(lists.lists[i].count, repetition_table.lists[i].count);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(list_counts[i], repetition_table.lists[i].count);
   }
 }
 

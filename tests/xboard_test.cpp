@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board_and_moves/attacks.h"
+#include "board_and_moves/game.h"
 #include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
 #include "tests/engine_session.h"
@@ -153,18 +154,23 @@ TEST(XboardProtocol, RemoveNeedsTwoPliesAndUndoOne) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// The legal move of the side in the position that the text names, or 0.
+Move LegalMoveNamed(Position& pos, int side, const std::string& move) {
+  Move list[MAX_LEGAL_MOVES];
+  Move* end = GenerateLegalMoves(pos, list, side);
+  for (Move* m = list; m < end; m++) {
+    char text[8];
+    MoveToCoordinates(*m, text);
+    if (move == text) return *m;
+  }
+  return 0;
+}
+
 // Whether the move text is a legal move of the side to move in the position.
 bool IsLegalIn(const std::string& fen, const std::string& move) {
   Position pos;
   SetBoard(pos, fen.c_str());
-  Move list[MAX_LEGAL_MOVES];
-  Move* end = GenerateLegalMoves(pos, list, pos.wtm);
-  for (Move* m = list; m < end; m++) {
-    char text[8];
-    MoveToCoordinates(*m, text);
-    if (move == text) return true;
-  }
-  return false;
+  return LegalMoveNamed(pos, pos.wtm, move) != 0;
 }
 
 const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -473,19 +479,62 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LegalMoveRow{"an st past 2^31", {"st 2147483648", "white", "go"}, true},
                       LegalMoveRow{"bare kings", {"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "white", "go"}, false}));
 
-// The game record holds 1024 plies; a move it refuses is not announced.
-TEST(XboardProtocol, AFullGameRecordAnnouncesNoMove) {
-  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  std::string lines = "force";
-  for (int ply = 0; ply < 1024; ply++) lines += std::string("\n") + shuffle[ply % 4];
+// The first `plies` plies of the moves repeated in turn.
+std::vector<std::string> Shuffle(const std::vector<std::string>& cycle, int plies) {
+  std::vector<std::string> moves;
+  for (int ply = 0; ply < plies; ply++) moves.push_back(cycle[size_t(ply) % cycle.size()]);
+  return moves;
+}
+
+// Both knights out and home again: every fourth ply the start position comes back.
+const std::vector<std::string> KNIGHTS_TO_AND_FRO = {"g1f3", "g8f6", "f3g1", "f6g8"};
+
+// A long game goes a few hundred lines at a time, the engine's answers read in between: sent
+// at once it would fill the pipes both ways.
+bool SendGame(EngineSession& engine, const std::vector<std::string>& moves) {
+  constexpr size_t PART = 400;
+  for (size_t i = 0; i < moves.size(); i += PART) {
+    for (size_t j = i; j < std::min(moves.size(), i + PART); j++) engine.Send(moves[j]);
+    if (!engine.Sync(120)) return false;
+  }
+  return true;
+}
+
+// The legal move of the game on `board` that the text names, or 0.
+Move GameMoveNamed(const std::string& text) { return LegalMoveNamed(board, game_record.side, text); }
+
+// The text from the last time the line was taken from the queue on.
+std::string AfterLast(const EngineSession& engine, const std::string& line) {
+  size_t at = engine.Output().rfind("Process Queue Line [" + line + "]");
+  return at == std::string::npos ? "" : engine.Output().substr(at);
+}
+
+// Past 512 moves the engine still takes every move and answers with its own, its board and
+// the interface's alike: here for two turns after 1,030 plies in force mode.
+TEST(XboardLongGame, GoesOnPast512Moves) {
   EngineSession engine;
-  engine.Send(lines);
-  engine.SendLines({"sd 3", "white", "go"});
+  engine.SendLines({"new", "force"});
+  ASSERT_TRUE(SendGame(engine, Shuffle(KNIGHTS_TO_AND_FRO, 1030)));
+  SetBoard(board, "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 1");
+  ResetGameRecord(WHITE);
+  engine.SendLines({QUICK, "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << AfterLast(engine, "go");
   ASSERT_TRUE(engine.Sync());
-  std::string answer = engine.AnswerTo("go");
-  EXPECT_EQ(CountOf(answer, "\nmove "), 0) << answer;
-  EXPECT_NE(answer.find("game record full, move refused"), std::string::npos) << answer;
-  EXPECT_EQ(CountOf(engine.Output(), "cannot find move"), 0);
+  const Move first = GameMoveNamed(MoveAnswered(engine.AnswerTo("go")));
+  ASSERT_NE(first, 0u) << engine.AnswerTo("go");
+  MakeMoveCode(game_record, first);
+
+  Move replies[MAX_LEGAL_MOVES];
+  ASSERT_NE(GenerateLegalMoves(board, replies, game_record.side), replies);
+  char reply[8];
+  MoveToCoordinates(replies[0], reply);
+  engine.Send(reply);
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << AfterLast(engine, reply);
+  ASSERT_TRUE(engine.Sync());
+  MakeMoveCode(game_record, replies[0]);
+  EXPECT_NE(GameMoveNamed(MoveAnswered(AfterLast(engine, reply))), 0u) << AfterLast(engine, reply);
+  for (const char* refusal : {"Illegal move", "record full", "cannot find move", "Error"})
+    EXPECT_EQ(CountOf(engine.Output(), refusal), 0) << refusal;
   EXPECT_EQ(engine.Finish(), 0);
 }
 
