@@ -13,7 +13,7 @@ namespace {
 Move game_move_list[MAX_PSEUDO_MOVES];
 
 bool RecordIsFull(const GameRecord& record) {
-  if (record.count < MAX_GAME_PLIES) return false;
+  if (HasRoomForMove(record)) return false;
   printf("Make move : game record full, move refused\n");
   return true;
 }

@@ -14,6 +14,9 @@ struct GameRecord {
 
 extern GameRecord game_record;
 
+// Whether the record takes one more ply; a full record refuses every move.
+inline bool HasRoomForMove(const GameRecord& record) { return record.count < MAX_GAME_PLIES; }
+
 // The state before each game ply's move: every ply the record holds can be taken back.
 extern PlyState undo_states[MAX_GAME_PLIES];
 

@@ -39,6 +39,19 @@ Move FirstLegalMove(int side) {
   return 0;
 }
 
+// The game record has no room for the engine's move, so the game cannot go on: a move sent but
+// not kept would put the two boards apart, and no move at all would leave the interface
+// waiting until the engine's time runs out. The engine resigns, which every interface takes
+// as the end of the game; a game that is over already gets its own end text.
+void EndGameForFullRecord() {
+  if (FirstLegalMove(game_wtm) == 0) {
+    PrintGameEnd(game_wtm);
+    return;
+  }
+  printf("telluser The game record is full: no room for the engine's move\n");
+  printf("resign\n");
+}
+
 }  // namespace
 
 void ComputeTimeBudget() {
@@ -75,6 +88,10 @@ Move EngineMove() {
   // A "force" queued behind this command would stop the search at once, and a new game or
   // position would leave its move to no game: nothing is played.
   if (LineWaiting("force") || GameChangeWaiting()) return 0;
+  if (analyze_mode != 1 && !HasRoomForMove(game_record)) {
+    EndGameForFullRecord();
+    return 0;
+  }
   ComputeTimeBudget();
   Move move = SearchGamePosition();
   // Analysis, or "force" or a new game while the engine thought: nothing is played.
@@ -87,7 +104,7 @@ Move EngineMove() {
   }
   int32_t plies = game_record.count;
   MakeMoveCode(game_record, move);
-  // A full game record refuses the move: a move not played is not announced.
+  // A move the game record does not take is not announced.
   if (game_record.count == plies) return 0;
   game_wtm ^= 1;
   char text[8];

@@ -110,6 +110,12 @@ void PlayInterfaceMove(const char* line) {
     printf("Illegal move: %s\n", line);
     return;
   }
+  // Nor is a move played that the game record has no room for: the board and the side to
+  // move stay as they were, and the interface learns why.
+  if (!HasRoomForMove(game_record)) {
+    printf("Error (game record full): %s\n", line);
+    return;
+  }
   MakeMove(game_record, from, to, promotion);
   game_wtm ^= 1;
   if (analyze_mode == 1) {

@@ -538,6 +538,47 @@ TEST(XboardLongGame, GoesOnPast512Moves) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// A full game record refuses the next move in an error line and keeps board and side to move;
+// the engine, with no room for its own move, resigns. An undo makes room again.
+TEST(XboardLongGame, AFullRecordRefusesInAnErrorLine) {
+  EngineSession engine;
+  engine.SendLines({"new", "force"});
+  ASSERT_TRUE(SendGame(engine, Shuffle(KNIGHTS_TO_AND_FRO, MAX_GAME_PLIES)));
+  engine.SendLines({"e2e4", "print", QUICK, "white", "go"});
+  ASSERT_TRUE(engine.Sync());
+  EXPECT_EQ(engine.AnswerTo("e2e4").substr(engine.AnswerTo("e2e4").find("\n\n") + 2),
+            "Error (game record full): e2e4\n");
+  const std::string diagram = engine.AnswerTo("print");
+  for (const char* square : {"e2", "g1", "g8"}) EXPECT_NE(DiagramSquare(diagram, square), ' ') << square;
+  for (const char* square : {"e4", "f3", "f6"}) EXPECT_EQ(DiagramSquare(diagram, square), ' ') << square;
+  EXPECT_EQ(engine.AnswerTo("go"), "telluser The game record is full: no room for the engine's move\nresign\n");
+
+  // Black is on move after the undo, as it was before the refused move.
+  engine.SendLines({"undo", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << AfterLast(engine, "go");
+  ASSERT_TRUE(engine.Sync());
+  const std::string reply = MoveAnswered(AfterLast(engine, "go"));
+  EXPECT_TRUE(IsLegalIn("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", reply)) << reply;
+  EXPECT_EQ(CountOf(engine.Output(), "Illegal move"), 0);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+// A move that fills the record and mates ends the game as any mate does.
+TEST(XboardLongGame, AMateThatFillsTheRecordEndsTheGame) {
+  EngineSession engine;
+  // Ra8 mates the king on g8 or h8 while the king on g6 holds the seventh rank.
+  engine.SendLines({"setboard 6k1/8/6K1/8/8/8/8/R7 b - - 0 1", "force"});
+  std::vector<std::string> moves = Shuffle({"g8h8", "a1a2", "h8g8", "a2a1"}, MAX_GAME_PLIES - 1);
+  ASSERT_EQ(moves.back(), "h8g8");
+  ASSERT_TRUE(SendGame(engine, moves));
+  engine.SendLines({"playother", "a2a8"});
+  ASSERT_TRUE(engine.Sync());
+  const std::string answer = engine.AnswerTo("a2a8");
+  EXPECT_EQ(CountOf(answer, "\n1-0 {White Mates}\n"), 1) << answer;
+  for (const char* text : {"resign", "\nmove ", "Error"}) EXPECT_EQ(CountOf(engine.Output(), text), 0) << text;
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
 // Any number of megabytes gets at most the largest table: 512 MB, here more than the program
 // may take, so the table that was chosen shows in the report that it cannot be had.
 TEST(XboardProtocol, HashOfManyMegabytesAsksForTheLargestTable) {
