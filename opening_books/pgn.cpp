@@ -7,7 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "board_and_moves/notation.h"
 #include "opening_books/tempfile.h"
 #include "platform/system.h"
 
@@ -238,38 +237,12 @@ void AddToWord(char c) {
   game.word[game.word_length] = 0;
 }
 
-// A move as the movetext writes it: the letters of this notation, a square among them, or
-// castling.
-bool IsMoveShaped(const char* word) {
-  if (strncmp(word, "O-O", 3) == 0 || strncmp(word, "0-0", 3) == 0) return true;
-  if (word[0] == 0 || !strchr("KQRBNPabcdefgh", word[0])) return false;
-  bool square = false;
-  for (const char* c = word; *c; c++) {
-    if (!strchr("KQRBNPabcdefgh12345678x-=:+#!?", *c)) return false;
-    if (SquareOf(c[0], c[1]) >= 0) square = true;
-  }
-  return square;
-}
-
-// The first word of the movetext: a move number (12. 12... 12.e4 or 12 alone), a move, or
-// the marker of a game without moves.
-bool BeginsMoves(const char* word) {
-  if (IsTerminationMarker(word)) return true;
-  const char* at = word;
-  while (*at >= '0' && *at <= '9') at++;
-  if (at == word) return IsMoveShaped(word);
-  if (*at == 0) return true;
-  if (*at != '.') return IsMoveShaped(word);  // 0-0 is castling
-  while (*at == '.') at++;
-  return *at == 0 || IsMoveShaped(at);
-}
-
 // A word of the main line has ended: its marker ends the game. In a game with tags, a line
 // between them whose first word begins no movetext (the rest of a tag broken across lines, a
 // remark) is passed over to its end, and the tags after it are the same game's.
 void EndMainLineWord(char c) {
   PgnGameState& game = pgn_game;
-  if (!game.moves_begun && !BeginsMoves(game.word)) {
+  if (!game.moves_begun && !BeginsMoveText(game.word)) {
     game.state = PGN_IDLE;
     pgn_text[0] = 0;
     game.length = game.word_start = 0;

@@ -106,6 +106,9 @@ bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
 
 // False for a word the replay passes over: a move number, a NAG, a mark or an evaluation.
 bool WordHoldsMove(const char* word);
+// The first word of a game's moves: a move number, a move (in any notation: the replay stops at
+// one it cannot read), or the marker of a game without moves.
+bool BeginsMoveText(const char* word);
 
 // Copies the next word of the text into `word` (empty at the end of the text); returns where
 // it stops.

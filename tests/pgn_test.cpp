@@ -139,6 +139,9 @@ const std::string RUY_LOPEZ =
 const std::string RUY_LOPEZ_FROM_3 = "3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Nb8 "
                                      "10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 1-0\n";
 const std::string STUDY_FEN = "[FEN \"k7/8/8/8/8/8/6PK/8 w - - 0 1\"]";
+const std::string KNIGHT_SIGN = "\xE2\x99\x98";  // a white knight in UTF-8
+const std::string BISHOP_SIGN = "\xE2\x99\x97";
+
 
 // Tag lines of every length around the 1024 bytes a line is read in: an escaped quote inside
 // the string, and one before the closing bracket, at each place there.
@@ -321,6 +324,33 @@ const std::vector<PgnRow> pgn_rows = {
      GameRecords("e4 e5", 1),
      {"ParsePgn : move \xE2\x99\x98" "f3 couldn't be converted", "(1 of them up to a move that could not be converted)"},
      {"Test move : [f3]", "malformed"}},
+    // A game's first move line written in figurines or in the piece letters of another language
+    // is its movetext, not a stray line between its tags: the game gives no record from the
+    // move that cannot be read on, and its next line is not replayed from the start.
+    {"a first move line in figurines",
+     std::string(TAGS) + "1." + KNIGHT_SIGN + "f3 d5 2.g3 " + KNIGHT_SIGN + "f6\n3.c4 c6 4." + BISHOP_SIGN +
+         "g2 e6 1-0\n\n" + TAGS + "1. e4 e5 1-0\n",
+     GameRecords("e4 e5", 1),
+     {"ParsePgn : move " + KNIGHT_SIGN + "f3 couldn't be converted", "2 games read, 2 replayed (1 of them"},
+     {"Test move : [c4]"}},
+    {"a first move line in German letters",
+     std::string(TAGS) + "1.Sf3 d5 2.g3 Sf6\n3.c4 c6 4.Lg2 e6 1-0\n\n" + TAGS + "1. e4 e5 1-0\n",
+     GameRecords("e4 e5", 1), {"ParsePgn : move Sf3 couldn't be converted", "2 games read, 2 replayed (1 of them"},
+     {"Test move : [c4]"}},
+    {"a first move line in figurines or German letters without a move number",
+     std::string(TAGS) + KNIGHT_SIGN + "f3 d5 2.g3 " + KNIGHT_SIGN + "f6\n3.c4 c6 1-0\n\n" + TAGS +
+         "Sf3 d5 2.g3 Sf6\n3.c4 c6 0-1\n\n" + TAGS + "1. e4 e5 1-0\n",
+     GameRecords("e4 e5", 1), {"ParsePgn : move Sf3 couldn't be converted", "3 games read, 3 replayed (2 of them"},
+     {"Test move : [c4]"}},
+    {"tags broken by stray lines, then a German first line or an ordinary game",
+     "[Event \"v\"]\n[Annotator \"two\nlines\"]\n[Result \"1-0\"]\n\n1.Sf3 d5 2.g3 Sf6\n3.c4 c6 1-0\n\n"
+     "[Event \"w\"]\n[Annotator \"a remark\non two lines\"]\n[Site \"Smith\nA4 paper\"]\n[Result \"0-1\"]\n\n"
+     "1. d4 d5 2. c4 e6 0-1\n",
+     GameRecords("d4 d5 c4 e6", -1),
+     {"ParsePgn : move Sf3 couldn't be converted", "2 games read, 2 replayed (1 of them",
+      "Line 2: a malformed tag, read as far as it goes\nLine 10: a malformed tag, read as far as it goes\n"
+      "Line 12: a malformed tag, read as far as it goes\n"},
+     {"Test move : [c6]", "without moves"}},
     {"games of another variant are left out",
      "[Variant \"Crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qa5 4. P@d4 1-0\n\n[Variant \"Three-check\"]\n\n"
      "1. e4 e5 0-1\n\n[Variant \"Standard\"]\n\n1. d4 d5 1/2-1/2\n\n[Variant \"NORMAL\"]\n\n1. c4 1-0\n\n"
