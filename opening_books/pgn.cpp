@@ -2,12 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "board_and_moves/notation.h"
 #include "opening_books/tempfile.h"
 #include "platform/system.h"
 
@@ -15,7 +16,18 @@ PgnFileState pgn_file;
 PgnTagState pgn_tag;
 PgnGameState pgn_game;
 char pgn_tag_text[PGN_TEXT_SIZE];
-char pgn_text[PGN_TEXT_SIZE];
+
+namespace {
+
+char first_text_room[PGN_TEXT_SIZE];
+
+}  // namespace
+
+PgnText pgn_text = {first_text_room, PGN_TEXT_SIZE};
+
+PgnText::~PgnText() {
+  if (text != first_text_room) free(text);
+}
 
 namespace {
 
@@ -26,7 +38,7 @@ constexpr int32_t TAG_STRING_WARNING = 16300;
 // (a tag can show that it begins the next game only once its name is read).
 void StartPgnGame() {
   pgn_game = PgnGameState{};
-  pgn_text[0] = 0;
+  pgn_text.text[0] = 0;
 }
 
 void StartPgnTag() {
@@ -40,21 +52,40 @@ void AppendTagChar(char c) {
   pgn_tag_text[pgn_tag.length] = 0;
 }
 
+// Room for `needed` bytes of the main line: twice the room it had, but no more than the words
+// it keeps can fill (each move up to the plies asked for and the marker a word's room, and the
+// word being read). A main line that finds no memory ends the step, which says so.
+bool HasTextRoom(int32_t needed) {
+  if (needed <= pgn_text.room) return true;
+  if (pgn_file.memory_short_line > 0) return false;
+  const int64_t most = (2 * int64_t(pgn_file.max_moves) + 2) * PGN_WORD_SIZE + 2;
+  const int64_t room = std::max(int64_t(needed), std::min(2 * int64_t(pgn_text.room), most));
+  const bool first = pgn_text.text == first_text_room;
+  char* text = static_cast<char*>(first ? malloc(size_t(room)) : realloc(pgn_text.text, size_t(room)));
+  if (text == nullptr) {
+    pgn_file.memory_short_line = std::max<int64_t>(pgn_game.first_line, 1);
+    return false;
+  }
+  if (first) memcpy(text, first_text_room, size_t(pgn_text.room));
+  pgn_text.text = text;
+  pgn_text.room = int32_t(room);
+  return true;
+}
+
 // A word of the main line stays in the text only when the replay reads it: a move up to the
-// plies asked for, or the marker, which always finds room; the rest goes as it ends.
+// plies asked for, or the marker; the rest goes as it ends.
 void EndTextWord() {
   PgnGameState& game = pgn_game;
   if (game.word_start == game.length) return;
-  const char* word = pgn_text + game.word_start;
-  bool keep = IsTerminationMarker(word) && game.length + PGN_WORD_SIZE + 2 <= PGN_TEXT_SIZE;
-  if (!keep && game.moves_kept < 2 * pgn_file.max_moves && game.length + 2 * PGN_WORD_SIZE + 2 <= PGN_TEXT_SIZE &&
-      WordHoldsMove(word)) {
+  const char* word = pgn_text.text + game.word_start;
+  bool keep = IsTerminationMarker(word);
+  if (!keep && game.moves_kept < 2 * pgn_file.max_moves && WordHoldsMove(word)) {
     keep = true;
     game.moves_kept++;
   }
-  if (keep) pgn_text[game.length++] = ' ';
+  if (keep && HasTextRoom(game.length + 2)) pgn_text.text[game.length++] = ' ';
   else game.length = game.word_start;
-  pgn_text[game.length] = 0;
+  pgn_text.text[game.length] = 0;
   game.word_start = game.length;
 }
 
@@ -63,9 +94,9 @@ void AppendMoveChar(char c) {
   PgnGameState& game = pgn_game;
   if (IsPgnSeparator(c)) {
     EndTextWord();
-  } else if (game.length - game.word_start < PGN_WORD_SIZE - 1) {
-    pgn_text[game.length++] = c;
-    pgn_text[game.length] = 0;
+  } else if (game.length - game.word_start < PGN_WORD_SIZE - 1 && HasTextRoom(game.length + 2)) {
+    pgn_text.text[game.length++] = c;
+    pgn_text.text[game.length] = 0;
   }
 }
 
@@ -238,40 +269,14 @@ void AddToWord(char c) {
   game.word[game.word_length] = 0;
 }
 
-// A move as the movetext writes it: the letters of this notation, a square among them, or
-// castling.
-bool IsMoveShaped(const char* word) {
-  if (strncmp(word, "O-O", 3) == 0 || strncmp(word, "0-0", 3) == 0) return true;
-  if (word[0] == 0 || !strchr("KQRBNPabcdefgh", word[0])) return false;
-  bool square = false;
-  for (const char* c = word; *c; c++) {
-    if (!strchr("KQRBNPabcdefgh12345678x-=:+#!?", *c)) return false;
-    if (SquareOf(c[0], c[1]) >= 0) square = true;
-  }
-  return square;
-}
-
-// The first word of the movetext: a move number (12. 12... 12.e4 or 12 alone), a move, or
-// the marker of a game without moves.
-bool BeginsMoves(const char* word) {
-  if (IsTerminationMarker(word)) return true;
-  const char* at = word;
-  while (*at >= '0' && *at <= '9') at++;
-  if (at == word) return IsMoveShaped(word);
-  if (*at == 0) return true;
-  if (*at != '.') return IsMoveShaped(word);  // 0-0 is castling
-  while (*at == '.') at++;
-  return *at == 0 || IsMoveShaped(at);
-}
-
 // A word of the main line has ended: its marker ends the game. In a game with tags, a line
 // between them whose first word begins no movetext (the rest of a tag broken across lines, a
 // remark) is passed over to its end, and the tags after it are the same game's.
 void EndMainLineWord(char c) {
   PgnGameState& game = pgn_game;
-  if (!game.moves_begun && !BeginsMoves(game.word)) {
+  if (!game.moves_begun && !BeginsMoveText(game.word)) {
     game.state = PGN_IDLE;
-    pgn_text[0] = 0;
+    pgn_text.text[0] = 0;
     game.length = game.word_start = 0;
     game.tags_parted = true;
     game.stray_line = c != '\n';
@@ -449,7 +454,7 @@ void EndOfPgnGame() {
     return;
   }
   EndTextWord();
-  const char* result = FindGameResult(pgn_text);
+  const char* result = FindGameResult(pgn_text.text);
   PgnCounts& counts = pgn_file.counts;
   if (pgn_game.variant[0]) {
     counts.set_up++;
@@ -460,7 +465,7 @@ void EndOfPgnGame() {
     counts.no_result++;
   } else {
     counts.replayed++;
-    if (!ParsePgn(pgn_text, pgn_file.max_moves, result)) counts.stopped++;
+    if (!ParsePgn(pgn_text.text, pgn_file.max_moves, result)) counts.stopped++;
   }
   CountGame();
   StartPgnGame();
@@ -494,7 +499,8 @@ bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_mov
     return false;
   }
   bool at_line_start = true;
-  for (; length > 0 && !temp_out.write_failed; length = ReadPgnLine(pgn, line, sizeof(line))) {
+  for (; length > 0 && !temp_out.write_failed && pgn_file.memory_short_line == 0;
+       length = ReadPgnLine(pgn, line, sizeof(line))) {
     fwrite(line, 1, size_t(length), stdout);
     // The byte-order mark that editors put before UTF-8 text, and that files joined together
     // carry at the start of a line, is no text of the file.
@@ -506,11 +512,15 @@ bool PgnToTempFile(const char* pgn_name, const char* temp_name, int32_t full_mov
   const bool read_failed = ferror(pgn) != 0;
   fclose(pgn);
   if (read_failed) printf("Cannot read PGN file %s to its end\n", pgn_name);
-  else if (!temp_out.write_failed) {
+  else if (!temp_out.write_failed && pgn_file.memory_short_line == 0) {
     FeedHeldBytes();
     EndOfPgnFile();
   }
-  const bool written = CloseTempFile(temp_out, !read_failed);
-  if (!read_failed && written) PrintPgnCounts();
-  return !read_failed && written;
+  const bool whole = !read_failed && pgn_file.memory_short_line == 0;
+  if (pgn_file.memory_short_line > 0)
+    printf("Not enough memory for the moves of the game at line %" PRId64 ": nothing is written\n",
+           pgn_file.memory_short_line);
+  const bool written = CloseTempFile(temp_out, whole);
+  if (whole && written) PrintPgnCounts();
+  return whole && written;
 }

@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t PGN_TEXT_SIZE = 16640;  // characters of one tag or main line's text, the terminator included
+constexpr int32_t PGN_TEXT_SIZE = 16640;  // characters of one tag's text, the terminator included;
+                                          // the main line's first room
 constexpr int32_t PGN_WORD_SIZE = 32;     // a longer word is cut to this size less one
 constexpr int32_t PGN_NOTES = 64;         // notes named one by one; the others are counted
 constexpr int32_t PGN_TAG_NAMES = 32;     // the names of a longer block are not all looked at
@@ -46,6 +47,7 @@ struct PgnFileState {
   PgnCounts counts = {};
   PgnNote notes[PGN_NOTES] = {};
   int64_t note_count = 0;  // notes made, those past the list's room too
+  int64_t memory_short_line = 0;  // where a game began whose moves found no memory: the step ends
 };
 
 // The tag being read. A PGN string holds no line end, so a tag ends on its line at the latest.
@@ -84,9 +86,18 @@ struct PgnGameState {
 extern PgnFileState pgn_file;
 extern PgnTagState pgn_tag;
 extern PgnGameState pgn_game;
+// The main line's kept words, zero-terminated. Its first room serves every ordinary game; a
+// longer main line moves it into a larger one, never past what the moves asked for and the
+// marker fill, so that no move up to the plies asked for is dropped.
+struct PgnText {
+  char* text;
+  int32_t room;  // bytes at text
+  ~PgnText();
+};
+
 // The texts stand beside their records: a record is reset whole, a text by its first byte.
 extern char pgn_tag_text[PGN_TEXT_SIZE];
-extern char pgn_text[PGN_TEXT_SIZE];
+extern PgnText pgn_text;
 
 // Blanks and control characters part the words of a game's text. A byte above 127 belongs to
 // its word: a figurine (a knight sign before f3, in UTF-8) must not leave a pawn move behind.
@@ -106,6 +117,9 @@ bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
 
 // False for a word the replay passes over: a move number, a NAG, a mark or an evaluation.
 bool WordHoldsMove(const char* word);
+// The first word of a game's moves: a move number, a move (in any notation: the replay stops at
+// one it cannot read), or the marker of a game without moves.
+bool BeginsMoveText(const char* word);
 
 // Copies the next word of the text into `word` (empty at the end of the text); returns where
 // it stops.

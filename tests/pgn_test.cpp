@@ -139,6 +139,24 @@ const std::string RUY_LOPEZ =
 const std::string RUY_LOPEZ_FROM_3 = "3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Nb8 "
                                      "10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 1-0\n";
 const std::string STUDY_FEN = "[FEN \"k7/8/8/8/8/8/6PK/8 w - - 0 1\"]";
+const std::string KNIGHT_SIGN = "\xE2\x99\x98";  // a white knight in UTF-8
+const std::string BISHOP_SIGN = "\xE2\x99\x97";
+
+// A legal game of knights going out and back: its moves with their numbers, each move followed
+// by `marks`, and its first plies alone.
+const char* const KNIGHTS_OUT_AND_BACK[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+std::string KnightsOutAndBack(int full_moves, const std::string& marks = "") {
+  std::string text;
+  for (int i = 0; i < full_moves; i++)
+    text += std::to_string(i + 1) + ". " + KNIGHTS_OUT_AND_BACK[2 * i % 4] + marks + " " +
+            KNIGHTS_OUT_AND_BACK[(2 * i + 1) % 4] + marks + (i % 8 == 7 ? "\n" : " ");
+  return text;
+}
+std::string KnightMoves(int plies) {
+  std::string text;
+  for (int i = 0; i < plies; i++) text += std::string(KNIGHTS_OUT_AND_BACK[i % 4]) + " ";
+  return text;
+}
 
 // Tag lines of every length around the 1024 bytes a line is read in: an escaped quote inside
 // the string, and one before the closing bracket, at each place there.
@@ -196,6 +214,13 @@ const std::vector<PgnRow> pgn_rows = {
     {"a main line padded with variations past the text",
      std::string(TAGS) + "1. e4 e5 2. Nf3 Nc6 " + Repeat("(2... d6) {c} ", 5000) + RUY_LOPEZ_FROM_3,
      GameRecords(RUY_LOPEZ, 1), {"1 games read, 1 replayed (0 of them"}, {"couldn't be converted"}},
+    // Every move up to the plies asked for is kept, however long the game.
+    {"every move of a long game is kept", std::string(TAGS) + KnightsOutAndBack(2500) + "1/2-1/2\n",
+     GameRecords(KnightMoves(5000), 0), {"1 games read, 1 replayed (0 of them"}, {"couldn't be converted"},
+     {"-max_book_moves", "1000000"}},
+    {"a long game is kept up to the moves asked for", std::string(TAGS) + KnightsOutAndBack(2500) + "0-1\n",
+     GameRecords(KnightMoves(4800), -1), {"1 games read, 1 replayed (0 of them"}, {"couldn't be converted"},
+     {"-max_book_moves", "2400"}},
     {"escaped quotes on long tag lines", LongTagLines() + "\n1. e4 1-0\n", Keyed(MainLine(1, 1)),
      {"1 games read, 1 replayed"}, {"malformed"}},
     {"a file without tag lines is a game for each marker", Repeat("1. e4 e5 2. Nf3 Nc6 1-0\n\n", 700),
@@ -321,6 +346,33 @@ const std::vector<PgnRow> pgn_rows = {
      GameRecords("e4 e5", 1),
      {"ParsePgn : move \xE2\x99\x98" "f3 couldn't be converted", "(1 of them up to a move that could not be converted)"},
      {"Test move : [f3]", "malformed"}},
+    // A game's first move line written in figurines or in the piece letters of another language
+    // is its movetext, not a stray line between its tags: the game gives no record from the
+    // move that cannot be read on, and its next line is not replayed from the start.
+    {"a first move line in figurines",
+     std::string(TAGS) + "1." + KNIGHT_SIGN + "f3 d5 2.g3 " + KNIGHT_SIGN + "f6\n3.c4 c6 4." + BISHOP_SIGN +
+         "g2 e6 1-0\n\n" + TAGS + "1. e4 e5 1-0\n",
+     GameRecords("e4 e5", 1),
+     {"ParsePgn : move " + KNIGHT_SIGN + "f3 couldn't be converted", "2 games read, 2 replayed (1 of them"},
+     {"Test move : [c4]"}},
+    {"a first move line in German letters",
+     std::string(TAGS) + "1.Sf3 d5 2.g3 Sf6\n3.c4 c6 4.Lg2 e6 1-0\n\n" + TAGS + "1. e4 e5 1-0\n",
+     GameRecords("e4 e5", 1), {"ParsePgn : move Sf3 couldn't be converted", "2 games read, 2 replayed (1 of them"},
+     {"Test move : [c4]"}},
+    {"a first move line in figurines or German letters without a move number",
+     std::string(TAGS) + KNIGHT_SIGN + "f3 d5 2.g3 " + KNIGHT_SIGN + "f6\n3.c4 c6 1-0\n\n" + TAGS +
+         "Sf3 d5 2.g3 Sf6\n3.c4 c6 0-1\n\n" + TAGS + "1. e4 e5 1-0\n",
+     GameRecords("e4 e5", 1), {"ParsePgn : move Sf3 couldn't be converted", "3 games read, 3 replayed (2 of them"},
+     {"Test move : [c4]"}},
+    {"tags broken by stray lines, then a German first line or an ordinary game",
+     "[Event \"v\"]\n[Annotator \"two\nlines\"]\n[Result \"1-0\"]\n\n1.Sf3 d5 2.g3 Sf6\n3.c4 c6 1-0\n\n"
+     "[Event \"w\"]\n[Annotator \"a remark\non two lines\"]\n[Site \"Smith\nA4 paper\"]\n[Result \"0-1\"]\n\n"
+     "1. d4 d5 2. c4 e6 0-1\n",
+     GameRecords("d4 d5 c4 e6", -1),
+     {"ParsePgn : move Sf3 couldn't be converted", "2 games read, 2 replayed (1 of them",
+      "Line 2: a malformed tag, read as far as it goes\nLine 10: a malformed tag, read as far as it goes\n"
+      "Line 12: a malformed tag, read as far as it goes\n"},
+     {"Test move : [c6]", "without moves"}},
     {"games of another variant are left out",
      "[Variant \"Crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. Nc3 Qa5 4. P@d4 1-0\n\n[Variant \"Three-check\"]\n\n"
      "1. e4 e5 0-1\n\n[Variant \"Standard\"]\n\n1. d4 d5 1/2-1/2\n\n[Variant \"NORMAL\"]\n\n1. c4 1-0\n\n"
@@ -410,6 +462,32 @@ TEST(Pgn, EchoesTheFileAndTheMovesItReads) {
   EXPECT_EQ(result.out.substr(result.out.find("InitHT")), expected);
 }
 
+// A main line whose moves find no memory ends the step, which says so and leaves the temporary
+// file the user had. Only the sanitized build's allocator can refuse the main line's room while
+// it grants the engine its tables; 80,000 moves of 31 characters need more than 3 MB.
+TEST(Pgn, AMainLineWithoutMemoryEndsTheStep) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs the sanitized build";
+#else
+  const std::string pgn = TAGS + KnightsOutAndBack(40000, std::string(28, '!')) + "1-0\n";
+  ScratchDir dir;
+  WriteBytes(dir.path + "/games.pgn", pgn);
+  WriteBytes(dir.path + "/temp.dat", OLD_TEMP);
+  BinaryRun run;
+  run.args = {"-pgnsource", "games.pgn", "-tempfile", "temp.dat", "-max_book_moves", "1000000"};
+  run.working_dir = dir.path;
+  run.timeout_seconds = 120;
+  LimitMemory(run, 3);
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.out.find("\nNot enough memory for the moves of the game at line 1: nothing is written\n"),
+            std::string::npos);
+  EXPECT_EQ(result.out.find("games read"), std::string::npos);
+  const std::map<std::string, std::string> left = {{"games.pgn", pgn}, {"temp.dat", OLD_TEMP}};
+  EXPECT_EQ(DirectoryContents(dir.path), left);
+#endif
+}
+
 // Lines are counted past 2^31 (a stream of 2 GB) and named by their numbers.
 TEST(Pgn, LinesAreCountedPastTwoToTheThirtyOne) {
   StartPgnFile(12);
@@ -430,7 +508,7 @@ TEST(Pgn, ASecondFileStartsAfresh) {
   EXPECT_EQ(pgn_file.line, 1);
   EXPECT_EQ(pgn_game.state, PGN_IDLE);
   EXPECT_FALSE(pgn_game.have_tags);
-  EXPECT_EQ(pgn_text[0], 0);
+  EXPECT_EQ(pgn_text.text[0], 0);
 }
 
 // The key of 1. e4, worked out by hand from the key generator's seed apart from the engine: the
