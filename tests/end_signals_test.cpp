@@ -349,6 +349,19 @@ TEST(EndSignals, AnInterfaceThatClosesTheEnginesOutputTakesTheLinksFolderWithIt)
   EXPECT_EQ(LinksFolders(temporary), std::vector<std::string>{});
 }
 
+// An interface that goes away, both pipes closed, while the engine thinks of its move with its
+// thinking lines off and a depth it would need days for: no one can take the move, so the search
+// stops and the engine ends with the broken pipe as it writes it.
+TEST(EndSignals, AnInterfaceThatGoesAwayWhileTheEngineThinksEndsIt) {
+  BinaryRun run;
+  run.input = "xboard\nprotover 2\nnew\nnopost\nsd 40\ngo\n";
+  run.timeout_seconds = 30;
+  run.close_output_at = "epd diagram : ";  // the last line before the search
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(result.timed_out) << result.out;
+  EXPECT_EQ(result.signal, SIGPIPE) << result.out << result.err;
+}
+
 // At a terminal the engine reads keys with the terminal's echo off; its output into a pipe that
 // closes early (`tolvar | head`) ends it at the next line, which a typed command brings, and the
 // terminal gets its mode back.
