@@ -97,7 +97,11 @@ void CheckTerminal() {
 }
 
 void CheckPipe() {
-  if (input_ended) return;
+  if (input_ended) {
+    // No line can come any more and no one reads the move: the interface is gone.
+    if (searching && OutputClosed()) time_budget = -1;
+    return;
+  }
   int32_t waiting = StdinBytesWaiting();
   if (waiting < 0) EndOfInput();
   while (waiting > 0 && !quit_waiting) {

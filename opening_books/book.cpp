@@ -145,19 +145,15 @@ Move PickCandidate(int candidates) {
 void OpenOpeningBook(OpeningBook& book, const char* book_name, const char* index_name) {
   // Book building puts the two files in place as one pair: both are opened between its turns.
   HoldDirectory pair(book_name, true);
-  FILE* index = fopen(index_name, "rb");
-  if (!index) {
-    printf("Cannot open index file\n");
-    return;
-  }
+  FILE* index = OpenBookFileToRead(index_name, "Cannot open index file\n");
+  if (!index) return;
   const bool whole = ReadBookIndex(book, index);
   fclose(index);
   if (!whole) {
     printf("Index file size isn't right\n");
     return;
   }
-  book.file = fopen(book_name, "rb");
-  if (!book.file) printf("Cannot open index book \n");
+  book.file = OpenBookFileToRead(book_name, "Cannot open index book \n");
 }
 
 void OpenBooks(const char* book_name, const char* index_name) {

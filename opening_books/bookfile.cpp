@@ -1,5 +1,7 @@
 #include "opening_books/bookfile.h"
 
+#include "platform/system.h"
+
 void EncodeBookRecord(const BookRecord& record, uint8_t out[BOOK_RECORD_BYTES]) {
   PutLittleEndian(out, record.key, 8);
   PutLittleEndian(out + 8, record.white_wins, 2);
@@ -32,4 +34,13 @@ bool ReadBookRecord(FILE* file, BookRecord* record) {
   if (fread(bytes, 1, BOOK_RECORD_BYTES, file) != size_t(BOOK_RECORD_BYTES)) return false;
   *record = DecodeBookRecord(bytes);
   return true;
+}
+
+FILE* OpenBookFileToRead(const char* name, const char* cannot_open) {
+  bool not_regular;
+  FILE* file = OpenRegularFile(name, &not_regular);
+  if (file) return file;
+  if (not_regular) printf("Cannot open %s: not a regular file\n", name);
+  else printf(cannot_open, name);
+  return nullptr;
 }

@@ -1,5 +1,6 @@
 // The book key and the two book files' records, byte for byte. Records are read and written a
 // field at a time in little-endian order, so the files do not depend on the compiler's padding.
+// And the one way the engine opens the book files it reads at start-up.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -49,3 +50,9 @@ BookIndexEntry DecodeBookIndexEntry(const uint8_t in[BOOK_INDEX_ENTRY_BYTES]);
 
 // Reads one whole record; false when the file did not give all its bytes.
 bool ReadBookRecord(FILE* file, BookRecord* record);
+
+// Opens one of the files the engine reads at start-up (book.bin, index.dat, learn.txt,
+// learn.bin): a regular file only, opened without waiting, since a pipe of that name would hold
+// the start for a writer that never comes. One that is no regular file is named and left out;
+// one that cannot be opened is told with `cannot_open`, a format that may name it. Null for both.
+FILE* OpenBookFileToRead(const char* name, const char* cannot_open);

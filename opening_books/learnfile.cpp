@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "opening_books/bookfile.h"
 #include "opening_books/learntext.h"
 #include "platform/system.h"
 
@@ -109,11 +110,8 @@ bool WriteMasterBookNode(const MasterBookNode* node, FILE* file) {
 
 void ReadMasterBook(MasterBook& book, const char* name) {
   ClearMasterBook(book);
-  FILE* file = fopen(name, "rb");
-  if (!file) {
-    printf("Cannot read %s\n", name);
-    return;
-  }
+  FILE* file = OpenBookFileToRead(name, "Cannot read %s\n");
+  if (!file) return;
   if (!ReadMasterBookNode(&book.root, file)) printf("Damaged file!\n");
   fclose(file);
 }
@@ -123,6 +121,12 @@ void ReadMasterBook(MasterBook& book, const char* name) {
 // could not be written leaves the old file, which is no newer than the text, and the text is
 // read again at the next start.
 void WriteMasterBook(const MasterBook& book, const char* name) {
+  // The tree only spares the next start the text's reading: a pipe of its name, which would
+  // wait for a reader, and a device are not written.
+  if (IsDevice(name)) {
+    printf("Cannot write %s: not a regular file\n", name);
+    return;
+  }
   char beside[BESIDE_NAME_SIZE];
   FILE* file = OpenToReplace(name, beside, sizeof beside);
   if (!file) {
@@ -143,11 +147,8 @@ void LoadMasterBook(const char* text_name, const char* tree_name) {
     ReadMasterBook(master_book, tree_name);
   } else {
     printf("(Re)building %s from %s\n", text_name, tree_name);
-    FILE* text = fopen(text_name, "rt");
-    if (!text) {
-      printf("Cannot open %s ! \n", text_name);
-      return;
-    }
+    FILE* text = OpenBookFileToRead(text_name, "Cannot open %s ! \n");
+    if (!text) return;
     std::string line;
     while (ReadWholeLine(text, line))
       if (IsMasterBookLine(line.c_str())) ParseMasterBookLine(line.c_str());

@@ -19,16 +19,23 @@ bool mode_changed = false;
 
 void RestoreAtExit() { RestoreTerminal(); }
 
-// Readiness of standard input, waiting at most the time given: 0 nothing, 1 readable, -1
-// closed descriptor.
-int32_t PollStdin(int32_t milliseconds = 0) {
-  pollfd p = {STDIN_FILENO, POLLIN, 0};
+// What the descriptor has to tell of the events asked for, waiting at most the time given; 0
+// when nothing came.
+short PollEvents(int fd, short events, int32_t milliseconds) {
+  pollfd p = {fd, events, 0};
   int n;
   do {
     n = ::poll(&p, 1, milliseconds);
   } while (n < 0 && errno == EINTR);
-  if (n <= 0) return 0;
-  if (p.revents & POLLNVAL) return -1;
+  return n > 0 ? p.revents : 0;
+}
+
+// Readiness of standard input, waiting at most the time given: 0 nothing, 1 readable, -1
+// closed descriptor.
+int32_t PollStdin(int32_t milliseconds = 0) {
+  const short events = PollEvents(STDIN_FILENO, POLLIN, milliseconds);
+  if (events == 0) return 0;
+  if (events & POLLNVAL) return -1;
   return 1;
 }
 
@@ -101,3 +108,5 @@ void SkipLine() {
     c = ReadStdinByte();
   } while (c >= 0 && c != '\n');
 }
+
+bool OutputClosed() { return (PollEvents(STDOUT_FILENO, POLLOUT, 0) & POLLERR) != 0; }

@@ -1,5 +1,6 @@
 // Standard input without blocking: a terminal read key by key, a pipe read as far as it holds
-// bytes. The terminal is switched to single-key, unechoed reads and put back at exit.
+// bytes. The terminal is switched to single-key, unechoed reads and put back at exit. And
+// whether anyone still reads standard output.
 #pragma once
 #include <cstdint>
 
@@ -32,3 +33,6 @@ int32_t ReadStdinByte();
 
 // Reads and throws away standard input up to the next line feed (or its end).
 void SkipLine();
+
+// True when standard output is a pipe whose reader has closed it: what is written there is lost.
+bool OutputClosed();

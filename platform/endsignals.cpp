@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// The broken pipe too: output into a pipe that closed early (`| head`) ends the program as these do.
+constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 
 // Three files of a book step or of the EPD runner at a time, and the links to every table of
 // one compression scheme with their folder.
@@ -47,8 +48,9 @@ void EndCleanlyOnSignals(void (*also)()) {
   for (int s : ENDING_SIGNALS) {
     struct sigaction action, before;
     if (::sigaction(s, nullptr, &before) != 0 || before.sa_handler == EndOnSignal) continue;
-    // the terminal must come back however the program was started
-    if (before.sa_handler == SIG_IGN && !also) continue;
+    // the terminal must come back however the program was started; a program started with the
+    // broken pipe ignored is told of it by a failed write instead, and is not ended by it
+    if (before.sa_handler == SIG_IGN && (!also || s == SIGPIPE)) continue;
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = EndOnSignal;
     sigfillset(&action.sa_mask);

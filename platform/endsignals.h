@@ -1,7 +1,8 @@
-// The signals that end the program from outside (interrupt, terminate, hang-up, quit): before it
-// ends, the names it made for a while (files not yet put in place, the tablebase links and their
-// folder) are removed and the terminal gets its mode back. The handler can only use calls that
-// are safe inside a signal handler, so the names wait in a fixed list made ready beforehand.
+// The signals that end the program from outside (interrupt, terminate, hang-up, quit, and the
+// broken pipe of output that no one reads any more): before it ends, the names it made for a
+// while (files not yet put in place, the tablebase links and their folder) are removed and the
+// terminal gets its mode back. The handler can only use calls that are safe inside a signal
+// handler, so the names wait in a fixed list made ready beforehand.
 #pragma once
 #include <signal.h>
 
@@ -14,7 +15,7 @@ void KeepOnSignal(const char* name);
 
 // Installs the handler; `also`, when given, runs in it before the program ends (the terminal's
 // mode put back), so it may only make calls that are safe there, and it is installed over an
-// ignored signal too.
+// ignored signal too, but for the broken pipe.
 void EndCleanlyOnSignals(void (*also)());
 
 // Ends the program from within as an ending signal ends it from outside: the names on the list

@@ -188,6 +188,21 @@ bool IsDevice(const char* name) {
   return ::stat(name, &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
 }
 
+FILE* OpenRegularFile(const char* name, bool* not_regular) {
+  *not_regular = false;
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  const bool examined = ::fstat(fd, &status) == 0;
+  *not_regular = examined && !S_ISREG(status.st_mode);
+  FILE* file = nullptr;
+  // a regular file is read as any other from here on
+  if (examined && !*not_regular && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+    file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 FILE* OpenToReplace(const char* name, char* temp_name, size_t size) {
   temp_name[0] = 0;
   if (IsDevice(name)) return std::fopen(name, "wb");

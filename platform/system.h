@@ -39,6 +39,10 @@ bool ReplaceFile(const char* from, const char* to);
 bool IsDirectory(const char* name);
 // A name that leads to neither a file of the disk nor a directory: a device or a pipe.
 bool IsDevice(const char* name);
+// Opens the file for reading in binary without waiting, a regular file only: opening a pipe
+// waits for a writer, which may never come. Null when it cannot be opened, and when it is no
+// regular file (a pipe, a device, a directory), which `not_regular` then tells.
+FILE* OpenRegularFile(const char* name, bool* not_regular);
 // Room for the name a file is written under beside the one it is to replace.
 constexpr size_t BESIDE_NAME_SIZE = 4096;
 // Opens the file that is to take `name`'s place: a new file beside it (CreateFileBeside), except

@@ -1,9 +1,5 @@
 #include "platform/tbfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -56,19 +52,9 @@ bool BlockListIsWhole(FILE* file, int64_t length) {
 }  // namespace
 
 TbFileCheck CheckTbFile(const char* path) {
-  // opened without waiting, so that a pipe is only looked at
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return TbFileCheck::DAMAGED;
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return TbFileCheck::NOT_REGULAR;
-  }
-  FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    return TbFileCheck::DAMAGED;
-  }
+  bool not_regular;
+  FILE* file = OpenRegularFile(path, &not_regular);
+  if (!file) return not_regular ? TbFileCheck::NOT_REGULAR : TbFileCheck::DAMAGED;
   const int64_t length = FileLength(file);
   const bool whole = length > 0 && BlockListIsWhole(file, length);
   std::fclose(file);

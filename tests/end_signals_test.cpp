@@ -1,13 +1,18 @@
 // The interrupt and terminate signals, sent to the real binary as a user's Ctrl-C or an
-// interface that ends its engine sends them: the program ends with the signal, the files the
-// user had stay as they were, and the names it made for a while (a file not yet in place, the
-// tablebase links' folder) are gone.
+// interface that ends its engine sends them, and the broken-pipe signal of output into a pipe
+// that closes early: the program ends with the signal, the files the user had stay as they were,
+// and the names it made for a while (a file not yet in place, the tablebase links' folder) are
+// gone.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <utime.h>
 
 #include <ctime>
@@ -225,6 +230,17 @@ TEST(EndSignals, AStartEndedWhileItWritesLearnBinLeavesNoCutTree) {
   if (!caught) GTEST_SKIP() << "learn.bin was written too fast to be caught at it";
 }
 
+// A damaged table beside a whole one in tb/, for "-tbdir tb": the engine makes its links' folder
+// at start-up in the folder returned, which the run is to have as its TMPDIR.
+std::string TablesThatNeedTheLinksFolder(const ScratchDir& dir) {
+  const std::string temporary = dir.path + "/tmp";
+  fs::create_directory(temporary);
+  fs::create_directory(dir.path + "/tb");
+  fs::copy_file(GAVIOTA_DIR + "/krk.gtb.cp4", dir.path + "/tb/krk.gtb.cp4");
+  WriteBytes(dir.path + "/tb/kqk.gtb.cp4", "not a table");
+  return temporary;
+}
+
 // The links' folder is made at start-up when a damaged table lies beside whole ones; the
 // signal ends the program, in the EPD runner or the xboard mode, and the folder goes with it.
 struct LinksRow {
@@ -248,11 +264,7 @@ TEST_P(LinksRows, TheLinksFolderGoesWithTheProgram) {
   if (!HaveGaviotaTables()) GTEST_SKIP() << NO_TABLES;
   const LinksRow& row = GetParam();
   ScratchDir dir;
-  const std::string temporary = dir.path + "/tmp";
-  fs::create_directory(temporary);
-  fs::create_directory(dir.path + "/tb");
-  fs::copy_file(GAVIOTA_DIR + "/krk.gtb.cp4", dir.path + "/tb/krk.gtb.cp4");
-  WriteBytes(dir.path + "/tb/kqk.gtb.cp4", "not a table");
+  const std::string temporary = TablesThatNeedTheLinksFolder(dir);
   WriteBytes(dir.path + "/krk.epd", "r7/8/8/4k3/8/8/8/3RK3 w - - bm Rd4;\n");
   BinaryRun run;
   run.args = {"-tbdir", "tb"};
@@ -272,5 +284,133 @@ TEST_P(LinksRows, TheLinksFolderGoesWithTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, LinksRows, testing::ValuesIn(links_rows), RowName<LinksRow>);
+
+// A job whose output goes into a pipe that closes early, as `tolvar ... | head` does: the pipe is
+// closed once the job is under way, its temporary name made.
+struct BrokenPipeRow {
+  const char* what;
+  std::vector<std::string> args;
+  const char* kept;       // the user's file, which stays as it was
+  const char* closed_at;  // the output after which the pipe is closed
+};
+
+void PrintTo(const BrokenPipeRow& row, std::ostream* os) { *os << row.what; }
+
+const std::vector<BrokenPipeRow> broken_pipe_rows = {
+    // step 1 echoes the games it reads: far more than a pipe holds
+    {"step 1", {"-pgnsource", "games.pgn"}, "temp.dat", "[Event "},
+    {"an EPD run", {"-analyse", "suite.epd", "-maxtime", "0.2", "-maxply", "4"}, "notfound.epd", "Analysing position : "},
+};
+
+class BrokenPipeRows : public testing::TestWithParam<BrokenPipeRow> {};
+
+TEST_P(BrokenPipeRows, EndTheJobAsTheOtherSignalsDo) {
+  const BrokenPipeRow& row = GetParam();
+  ScratchDir dir;
+  std::string games;
+  for (int i = 0; i < 4000; i++) games += PgnGame("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", "1-0");
+  WriteBytes(dir.path + "/games.pgn", games);
+  std::string suite;
+  for (int i = 0; i < 10; i++) suite += "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm a3;\n";
+  WriteBytes(dir.path + "/suite.epd", suite);
+  WriteBytes(dir.path + "/" + row.kept, OLD);
+  BinaryRun run;
+  run.args = row.args;
+  run.working_dir = dir.path;
+  run.timeout_seconds = 120;
+  run.close_output_at = row.closed_at;
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  ASSERT_NE(result.out.find(row.closed_at), std::string::npos) << result.out << result.err;
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.signal, SIGPIPE) << result.out << result.err;
+  EXPECT_EQ(ReadBytes(dir.path + "/" + row.kept), OLD);
+  EXPECT_EQ(NamesStartingWith(dir.path, {"temp.dat.", "notfound.epd."}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EndSignals, BrokenPipeRows, testing::ValuesIn(broken_pipe_rows), RowName<BrokenPipeRow>);
+
+// An interface that closes its end of the engine's output while the engine analyses: the engine
+// ends with the broken-pipe signal at its next line, and its tablebase links' folder goes too.
+TEST(EndSignals, AnInterfaceThatClosesTheEnginesOutputTakesTheLinksFolderWithIt) {
+  if (!HaveGaviotaTables()) GTEST_SKIP() << NO_TABLES;
+  ScratchDir dir;
+  const std::string temporary = TablesThatNeedTheLinksFolder(dir);
+  BinaryRun run;
+  run.args = {"-tbdir", "tb"};
+  run.input = "xboard\nprotover 2\npost\nanalyze\n";
+  run.close_input = false;
+  run.working_dir = dir.path;
+  run.timeout_seconds = 60;
+  run.env = {"TMPDIR=" + temporary};
+  run.close_output_at = "feature done=1";
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.signal, SIGPIPE) << result.out << result.err;
+  EXPECT_EQ(LinksFolders(temporary), std::vector<std::string>{});
+}
+
+// An interface that goes away, both pipes closed, while the engine thinks of its move with its
+// thinking lines off and a depth it would need days for: no one can take the move, so the search
+// stops and the engine ends with the broken pipe as it writes it.
+TEST(EndSignals, AnInterfaceThatGoesAwayWhileTheEngineThinksEndsIt) {
+  BinaryRun run;
+  run.input = "xboard\nprotover 2\nnew\nnopost\nsd 40\ngo\n";
+  run.timeout_seconds = 30;
+  run.close_output_at = "epd diagram : ";  // the last line before the search
+  const BinaryResult result = RunBinary(TOLVAR_BINARY, run);
+  EXPECT_FALSE(result.timed_out) << result.out;
+  EXPECT_EQ(result.signal, SIGPIPE) << result.out << result.err;
+}
+
+// At a terminal the engine reads keys with the terminal's echo off; its output into a pipe that
+// closes early (`tolvar | head`) ends it at the next line, which a typed command brings, and the
+// terminal gets its mode back.
+TEST(EndSignals, AtATerminalTheBrokenPipeGivesTheTerminalItsModeBack) {
+  int terminal, engine_side;
+  ASSERT_EQ(openpty(&terminal, &engine_side, nullptr, nullptr, nullptr), 0);
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  ScratchDir dir;
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(engine_side, STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    dup2(output[1], STDERR_FILENO);
+    signal(SIGPIPE, SIG_DFL);  // as from a shell
+    if (chdir(dir.path.c_str()) != 0) _exit(127);
+    execl(TOLVAR_BINARY, TOLVAR_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(output[1]);
+  auto echoing = [&] {
+    termios mode;
+    return tcgetattr(engine_side, &mode) == 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ICANON) != 0;
+  };
+  // the banner is printed just before the keys are read
+  std::string out;
+  for (int waited = 0; waited < 3000 && (out.find("Version") == std::string::npos || echoing()); waited++) {
+    pollfd ready = {output[0], POLLIN, 0};
+    char buffer[4096];
+    if (poll(&ready, 1, 10) > 0) {
+      const ssize_t n = read(output[0], buffer, sizeof buffer);
+      if (n > 0) out.append(buffer, size_t(n));
+    }
+  }
+  EXPECT_FALSE(echoing()) << out;
+  close(output[0]);
+  ASSERT_EQ(write(terminal, "new\n", 4), 4);
+  int status = 0;
+  pid_t ended = 0;
+  for (int waited = 0; waited < 3000 && (ended = waitpid(pid, &status, WNOHANG)) == 0; waited++) usleep(10000);
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << out;
+  EXPECT_TRUE(echoing()) << "the terminal was left without its echo";
+  close(terminal);
+  close(engine_side);
+}
 
 }  // namespace

@@ -53,6 +53,7 @@ void CloseFd(int& fd) {
     rlimit limit = {run.file_size_limit, run.file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (!run.close_output_at.empty()) signal(SIGPIPE, SIG_DFL);
   if (run.send_signal) {
     signal(run.send_signal, SIG_DFL);
     sigset_t none;
@@ -134,8 +135,12 @@ BinaryResult RunBinary(const std::string& program, const BinaryRun& run) {
       }
       char buffer[4096];
       ssize_t k = read(fds[i].fd, buffer, sizeof buffer);
-      if (k > 0) {
-        (fds[i].fd == out.read_end ? result.out : result.err).append(buffer, size_t(k));
+      if (k > 0 && fds[i].fd == out.read_end) {
+        result.out.append(buffer, size_t(k));
+        if (!run.close_output_at.empty() && result.out.find(run.close_output_at) != std::string::npos)
+          CloseFd(out.read_end);
+      } else if (k > 0) {
+        result.err.append(buffer, size_t(k));
       } else if (k == 0 || errno != EINTR) {
         CloseFd(fds[i].fd == out.read_end ? out.read_end : err.read_end);
       }

@@ -24,6 +24,10 @@ struct BinaryRun {
   // action, as from a shell.
   int send_signal = 0;
   std::function<bool(int pid)> signal_when = nullptr;
+  // Text of standard output after which the test closes its end and reads no more of it, as
+  // `head` does once it has its lines; the program then starts with the broken-pipe signal's
+  // default action, as from a shell. Empty: the output is read to its end.
+  std::string close_output_at;
 };
 
 struct BinaryResult {
