@@ -232,15 +232,14 @@ const Command commands[] = {
     {"draw", true, [](const char*) { AnswerDrawOffer(); }},
     {"books on", false, [](const char*) { book_enabled = 1; }},
     {"books off", false, [](const char*) { book_enabled = 0; }},
+    // A depth limit and a time a move hold together, whichever came first.
     {"sd", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
-       time_limit = 0;
        depth_limit = int32_t(n);
        printf("search depth mode sd = %u\n", n);
      }},
     {"st", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
-       depth_limit = 0;
        time_limit = FixedMoveBudget(n);
        printf("search time mode st = %u\n", n);
      }},

@@ -7,4 +7,4 @@ int32_t depth_limit = 0;
 int32_t epd_mode = 0;
 int32_t post_thinking = 1;
 int32_t budget_floor = USUAL_BUDGET_FLOOR;
-int32_t clock_share_search = 0;
+int32_t timed_move_search = 0;

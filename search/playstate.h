@@ -17,9 +17,9 @@ extern int32_t post_thinking; // 1: thinking lines are written (the start, and "
 constexpr int32_t USUAL_BUDGET_FLOOR = 20;
 extern int32_t budget_floor;
 
-// 1 while the search runs on the engine's share of a clock the interface keeps: an "sd" limit
-// then ends the search at its depth or with the share, whichever comes first. Any other search
-// under "sd" runs to its depth.
-extern int32_t clock_share_search;
+// 1 while the engine's own move or hint runs on a time the interface set, the share of a clock
+// it keeps or the "st" time a move: an "sd" limit then ends the search at its depth or with
+// that time, whichever comes first. Any other search under "sd" runs to its depth.
+extern int32_t timed_move_search;
 
 inline int32_t FlooredBudget(int32_t budget) { return budget < budget_floor ? budget_floor : budget; }

@@ -210,7 +210,7 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
   if (root_move_count == 0) return 0;
   if (root_move_count == 1 && !analyze_mode) return root_moves[0].move;
   if (depth_limit > 2) {
-    if (!clock_share_search) time_budget = 1000000000;
+    if (!timed_move_search) time_budget = 1000000000;
     max_depth = depth_limit;
   }
 

@@ -129,7 +129,7 @@ TEST(RootSearch, DepthAndTimeLimits) {
   for (const Row& row : rows) {
     PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     depth_limit = row.sd;
-    clock_share_search = row.clock_share;
+    timed_move_search = row.clock_share;
     CaptureStdout();
     RootSearch(board, board.wtm, row.max_depth, 0);
     std::string out = GetCapturedStdout();
@@ -138,7 +138,7 @@ TEST(RootSearch, DepthAndTimeLimits) {
     EXPECT_EQ(ThinkingLinesOfDepth(out, row.last_iteration + 1), 0) << row.what;
     EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
   }
-  clock_share_search = 0;
+  timed_move_search = 0;
 }
 
 // The protocol's thinking line: depth, score / 10, centiseconds, nodes and quiescence nodes

@@ -24,7 +24,7 @@ void PrepareSearch(const char* fen) {
   depth_limit = 0;
   pondering = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
-  clock_share_search = 0;
+  timed_move_search = 0;
   epd_mode = 0;
   time_budget = 1000000;
   last_poll_time = ClockCs();
