@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -266,25 +267,58 @@ int DeepestLine(const SearchOutput& search) {
   return deepest;
 }
 
-class XboardStrengthLevel : public ::testing::TestWithParam<std::vector<std::string>> {};
+struct StrengthRow {
+  const char* what;
+  std::vector<std::string> lines;  // sent before the engine is asked to move with White
+  int depth;                       // of the deepest thinking line
+};
 
-// A depth limit and a clock hold together, whichever comes first: "sd 4" searches three plies
-// on a minute's clock, as an interface's strength level sends it ("sd" before "level").
-TEST_P(XboardStrengthLevel, ADepthLimitHoldsBesideTheClock) {
+void PrintTo(const StrengthRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardStrengthLevel : public ::testing::TestWithParam<StrengthRow> {};
+
+// "sd N" makes N plies the deepest iteration, with a clock or without, whichever comes first,
+// as an interface's strength level sends it ("sd" before "level", or after it).
+TEST_P(XboardStrengthLevel, TheDepthLimitIsTheDeepestLine) {
   EngineSession engine;
-  engine.SendLines(GetParam());
-  engine.SendLines({"time 6000", "white", "go"});
+  engine.SendLines(GetParam().lines);
+  engine.SendLines({"white", "go"});
   ASSERT_TRUE(engine.WaitFor("\nmove ", 60)) << engine.Output();
   ASSERT_TRUE(engine.Sync());
   std::vector<SearchOutput> searches = Searches(engine.Output());
   ASSERT_EQ(searches.size(), 1u) << engine.Output();
-  EXPECT_EQ(DeepestLine(searches[0]), 3) << engine.Output();
+  EXPECT_EQ(DeepestLine(searches[0]), GetParam().depth) << engine.Output();
   EXPECT_EQ(engine.Finish(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, XboardStrengthLevel,
-                         ::testing::Values(std::vector<std::string>{"sd 4", "level 0 1 1"},
-                                           std::vector<std::string>{"level 0 1 1", "sd 4"}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, XboardStrengthLevel,
+    ::testing::Values(StrengthRow{"sd 1", {"sd 1"}, 1}, StrengthRow{"sd 2", {"sd 2"}, 2},
+                      StrengthRow{"sd 3", {"sd 3"}, 3}, StrengthRow{"sd 5", {"sd 5"}, 5},
+                      StrengthRow{"sd 4 then a clock", {"sd 4", "level 0 1 1", "time 6000"}, 4},
+                      StrengthRow{"a clock then sd 4", {"level 0 1 1", "sd 4", "time 6000"}, 4},
+                      StrengthRow{"a clock then sd 1", {"level 0 1 1", "time 6000", "sd 1"}, 1},
+                      StrengthRow{"a time a move then sd 2", {"st 30", "sd 2"}, 2}));
+
+// The lines an interface's easiest level sends: a move from a one-ply search, at once.
+TEST(XboardStrengthLevel, TheEasiestLevelAnswersFromOnePly) {
+  EngineSession engine;
+  auto sent = std::chrono::steady_clock::now();
+  engine.SendLines({"xboard", "random", "easy", "sd 1", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 30)) << engine.Output();
+  double reply = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  ASSERT_FALSE(searches[0].thinking.empty()) << engine.Output();
+  for (const std::string& text : searches[0].thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_EQ(line.depth, 1) << text;
+  }
+  EXPECT_LT(reply, 5) << "not at once";
+  EXPECT_EQ(engine.Finish(), 0);
+}
 
 // "st" bounds the engine's own move only: an analysis under it goes on deepening from one
 // start until it is left, and a ponder search runs past the time of a move.
