@@ -156,13 +156,14 @@ void SetClocksFromTime(const char* text) {
   interface_clock = 1;
 }
 
-// Setting up the start position also clears the transposition and pawn hash tables.
+// Setting up the start position also clears the transposition and pawn hash tables. A depth
+// limit belongs to the game it was set for: interfaces send it again after "new".
 void NewGame() {
   SetStartPosition();
   engine_color = BLACK;
   game_wtm = WHITE;
   white_clock = black_clock = NEW_GAME_CLOCK_CS;
-  pondering = edited_position = force_mode = 0;
+  pondering = edited_position = force_mode = depth_limit = 0;
   ResetGameRecord(WHITE);
   if (analyze_mode == 1) RestartAnalysis();
 }

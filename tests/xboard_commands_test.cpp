@@ -190,10 +190,13 @@ TEST(DepthAndTimeLimits, HoldTogetherInEitherOrder) {
   EXPECT_EQ(time_limit, 150);
   ProcessCommand("st 30000000");
   EXPECT_EQ(time_limit, INT32_MAX);  // more centiseconds than the budget holds
+  ProcessCommand("new");  // ends the depth limit, and only that
+  EXPECT_EQ(depth_limit, 0);
+  EXPECT_EQ(time_limit, INT32_MAX);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "search time mode st = 5\nsearch depth mode sd = 6\nsearch depth mode sd = 0\n"
             "search depth mode sd = 7\nsearch time mode st = 2\nsearch time mode st = 30000000\n");
-  depth_limit = time_limit = 0;
+  time_limit = 0;
 }
 
 // "st": the move must reach the interface inside the time, so the search keeps clear of it by

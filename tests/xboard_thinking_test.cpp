@@ -270,7 +270,7 @@ int DeepestLine(const SearchOutput& search) {
 struct StrengthRow {
   const char* what;
   std::vector<std::string> lines;  // sent before the engine is asked to move with White
-  int depth;                       // of the deepest thinking line
+  int depth;                       // of the deepest thinking line; 0: deeper than 3, no limit
 };
 
 void PrintTo(const StrengthRow& row, std::ostream* os) { *os << row.what; }
@@ -278,7 +278,8 @@ void PrintTo(const StrengthRow& row, std::ostream* os) { *os << row.what; }
 class XboardStrengthLevel : public ::testing::TestWithParam<StrengthRow> {};
 
 // "sd N" makes N plies the deepest iteration, with a clock or without, whichever comes first,
-// as an interface's strength level sends it ("sd" before "level", or after it).
+// as an interface's strength level sends it ("sd" before "level", or after it). A limit "new"
+// lifted no longer holds.
 TEST_P(XboardStrengthLevel, TheDepthLimitIsTheDeepestLine) {
   EngineSession engine;
   engine.SendLines(GetParam().lines);
@@ -287,7 +288,8 @@ TEST_P(XboardStrengthLevel, TheDepthLimitIsTheDeepestLine) {
   ASSERT_TRUE(engine.Sync());
   std::vector<SearchOutput> searches = Searches(engine.Output());
   ASSERT_EQ(searches.size(), 1u) << engine.Output();
-  EXPECT_EQ(DeepestLine(searches[0]), GetParam().depth) << engine.Output();
+  if (GetParam().depth > 0) EXPECT_EQ(DeepestLine(searches[0]), GetParam().depth) << engine.Output();
+  else EXPECT_GT(DeepestLine(searches[0]), 3) << engine.Output();
   EXPECT_EQ(engine.Finish(), 0);
 }
 
@@ -298,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StrengthRow{"sd 4 then a clock", {"sd 4", "level 0 1 1", "time 6000"}, 4},
                       StrengthRow{"a clock then sd 4", {"level 0 1 1", "sd 4", "time 6000"}, 4},
                       StrengthRow{"a clock then sd 1", {"level 0 1 1", "time 6000", "sd 1"}, 1},
-                      StrengthRow{"a time a move then sd 2", {"st 30", "sd 2"}, 2}));
+                      StrengthRow{"a time a move then sd 2", {"st 30", "sd 2"}, 2},
+                      StrengthRow{"sd 3 before new", {"sd 3", "new", "level 0 1 0", "time 6000"}, 0},
+                      StrengthRow{"sd 3 again after new", {"sd 3", "new", "level 0 1 0", "sd 2", "time 6000"}, 2}));
 
 // The lines an interface's easiest level sends: a move from a one-ply search, at once.
 TEST(XboardStrengthLevel, TheEasiestLevelAnswersFromOnePly) {
