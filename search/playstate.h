@@ -7,6 +7,7 @@
 extern int32_t book_enabled;  // 1: the root search asks the opening book first
 extern int32_t analyze_mode;  // 1: analysis (or the EPD runner): a single reply is searched too
 extern int32_t pondering;     // 1: the search thinks on the opponent's time, in the opponent's position
+extern int32_t opponent_hint; // 1: the hint search, in the position of the engine's opponent on move
 extern int32_t depth_limit;   // the "sd" depth in plies, the deepest iteration; 0 = none
 extern int32_t epd_mode;      // 1: the analysis report gets one EPD record per position
 extern int32_t post_thinking; // 1: thinking lines are written (the start, and "post"); 0 after "nopost"

@@ -22,7 +22,7 @@ void PrepareSearch(const char* fen) {
   book_enabled = 0;
   analyze_mode = 0;
   depth_limit = 0;
-  pondering = 0;
+  pondering = opponent_hint = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
   timed_move_search = 0;
   epd_mode = 0;
