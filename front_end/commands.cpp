@@ -23,7 +23,9 @@ void PrintHint(Move move) {
 
 void Hint() {
   ComputeTimeBudget();
+  opponent_hint = game_wtm != engine_color;
   Move move = SearchGamePosition();
+  opponent_hint = 0;
   // A hint for a game that was replaced while it was searched helps nobody.
   if (move == 0 || game_replaced) return;
   PrintHint(move);

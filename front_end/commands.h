@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-// Searches the side to move as for an engine move and offers the move found as "Hint: ".
+// Searches the side to move as for an engine move and offers the move found as "Hint: ". Its
+// thinking lines score from the engine's side, as every line of a game does.
 void Hint();
 // "hint" while the engine ponders, answered on arrival: the ponder search's best move so far,
 // the opponent's move the engine expects.

@@ -63,7 +63,7 @@ void ComputeTimeBudget() {
   if (increment != 0 && share > int64_t(increment) * 3 + 100) share += increment;
   time_budget = time_limit ? time_limit : share;
   budget_floor = CLOCK_SHARE_FLOOR;
-  clock_share_search = interface_clock;
+  timed_move_search = interface_clock || time_limit != 0;
 }
 
 int32_t FixedMoveBudget(uint32_t seconds) {
@@ -80,7 +80,7 @@ Move SearchGamePosition() {
   searching = 0;
   // What a clock share sets holds for its own search only.
   budget_floor = USUAL_BUDGET_FLOOR;
-  clock_share_search = 0;
+  timed_move_search = 0;
   return move;
 }
 

@@ -8,8 +8,9 @@
 // Sets `time_budget` for a search on the engine's behalf (its move, or a hint): a share of the
 // engine's clock less a reserve, larger once the opening is over, plus the increment when
 // the share is well above it. The search keeps a short share as it is (at least 1), where
-// other budgets below 20 centiseconds are raised to 20. Once the interface has shown that it
-// keeps a clock, an "sd" limit leaves the share in force. An "st" time takes the share's place.
+// other budgets below 20 centiseconds are raised to 20. An "st" time takes the share's place.
+// Once the interface has shown that it keeps a clock, or with an "st" time, an "sd" limit
+// leaves that time in force.
 void ComputeTimeBudget();
 
 // The search time of "st" (seconds a move) in centiseconds: the time less a margin for what

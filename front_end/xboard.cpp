@@ -162,13 +162,14 @@ void SetClocksFromTime(const char* text) {
   interface_clock = 1;
 }
 
-// Setting up the start position also clears the transposition and pawn hash tables.
+// Setting up the start position also clears the transposition and pawn hash tables. A depth
+// limit belongs to the game it was set for: interfaces send it again after "new".
 void NewGame() {
   SetStartPosition();
   engine_color = BLACK;
   game_wtm = WHITE;
   white_clock = black_clock = NEW_GAME_CLOCK_CS;
-  pondering = edited_position = force_mode = 0;
+  pondering = edited_position = force_mode = depth_limit = 0;
   ResetGameRecord(WHITE);
   if (analyze_mode == 1) RestartAnalysis();
 }
@@ -238,15 +239,14 @@ const Command commands[] = {
     {"draw", true, [](const char*) { AnswerDrawOffer(); }},
     {"books on", false, [](const char*) { book_enabled = 1; }},
     {"books off", false, [](const char*) { book_enabled = 0; }},
+    // A depth limit and a time a move hold together, whichever came first.
     {"sd", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
-       time_limit = 0;
        depth_limit = int32_t(n);
        printf("search depth mode sd = %u\n", n);
      }},
     {"st", true, [](const char* text) {
        uint32_t n = ParseNumber(text);
-       depth_limit = 0;
        time_limit = FixedMoveBudget(n);
        printf("search time mode st = %u\n", n);
      }},

@@ -7,7 +7,8 @@
 extern int32_t book_enabled;  // 1: the root search asks the opening book first
 extern int32_t analyze_mode;  // 1: analysis (or the EPD runner): a single reply is searched too
 extern int32_t pondering;     // 1: the search thinks on the opponent's time, in the opponent's position
-extern int32_t depth_limit;   // the "sd" depth in plies, 0 = none; only values above 2 count
+extern int32_t opponent_hint; // 1: the hint search, in the position of the engine's opponent on move
+extern int32_t depth_limit;   // the "sd" depth in plies, the deepest iteration; 0 = none
 extern int32_t epd_mode;      // 1: the analysis report gets one EPD record per position
 extern int32_t post_thinking; // 1: thinking lines are written (the start, and "post"); 0 after "nopost"
 
@@ -17,9 +18,9 @@ extern int32_t post_thinking; // 1: thinking lines are written (the start, and "
 constexpr int32_t USUAL_BUDGET_FLOOR = 20;
 extern int32_t budget_floor;
 
-// 1 while the search runs on the engine's share of a clock the interface keeps: an "sd" limit
-// then ends the search at its depth or with the share, whichever comes first. Any other search
-// under "sd" runs to its depth.
-extern int32_t clock_share_search;
+// 1 while the engine's own move or hint runs on a time the interface set, the share of a clock
+// it keeps or the "st" time a move: an "sd" limit then ends the search at its depth or with
+// that time, whichever comes first. Any other search under "sd" runs to its depth.
+extern int32_t timed_move_search;
 
 inline int32_t FlooredBudget(int32_t budget) { return budget < budget_floor ? budget_floor : budget; }

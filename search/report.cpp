@@ -49,8 +49,8 @@ void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, 
 void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
                        const Move* pv, int32_t pv_length) {
   if (!post_thinking) return;
-  // a ponder search scores the opponent's position
-  int32_t engine_view = pondering ? -score : score;
+  // a ponder search and a hint for the opponent score the opponent's position
+  int32_t engine_view = pondering || opponent_hint ? -score : score;
   printf("%d %d %d %lld %s\n", depth, ProtocolScore(engine_view), centiseconds, static_cast<long long>(nodes),
          LineToSan(root, pv, pv_length, side));
 }

@@ -33,6 +33,7 @@ namespace {
 Move expected_move = 0;  // the suite's move for the report, 0 outside the EPD runner
 constexpr int32_t ASPIRATION_WINDOW = 250;
 constexpr int32_t FAIL_HIGH_WINDOW = 1500;
+constexpr int32_t DEPTH_LIMIT_BUDGET = 1000000000;  // a search under "sd" alone ends at its depth
 
 // A root move's line is the ply-0 line as it stands; a line longer than the record holds is
 // cut at its end.
@@ -209,12 +210,16 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
   ListRootMoves(position, side);
   if (root_move_count == 0) return 0;
   if (root_move_count == 1 && !analyze_mode) return root_moves[0].move;
-  if (depth_limit > 2) {
-    if (!clock_share_search) time_budget = 1000000000;
-    max_depth = depth_limit;
+  // Iteration n searches n plies (the root's moves, then n - 1 plies below them). An "sd" limit
+  // names the deepest one; a limit of one ply is the only search that starts below two.
+  int32_t first_iteration = 2, last_iteration = max_depth - 1;
+  if (depth_limit > 0) {
+    if (!timed_move_search) time_budget = DEPTH_LIMIT_BUDGET;
+    first_iteration = std::min(first_iteration, depth_limit);
+    last_iteration = depth_limit;
   }
 
-  for (iteration_depth = 2; max_depth > 2 && time_budget > 0 && iteration_depth < max_depth; iteration_depth++) {
+  for (iteration_depth = first_iteration; time_budget > 0 && iteration_depth <= last_iteration; iteration_depth++) {
     RunIteration(position, side);
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;

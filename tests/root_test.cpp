@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_and_moves/boardtext.h"
@@ -116,29 +117,58 @@ TEST(RootSearch, DepthAndTimeLimits) {
   struct Row {
     const char* what;
     int32_t max_depth, sd;
-    int32_t last_iteration;
-    int32_t clock_share = 0;
+    int32_t first_iteration, last_iteration;
+    int32_t timed = 0;
   };
   const std::vector<Row> rows = {
-      {"max depth 3 runs one iteration", 3, 0, 2},
-      {"max depth 5 runs up to four plies", 5, 0, 4},
-      {"an sd of 2 limits nothing", 4, 2, 3},
-      {"an sd of 4 replaces the maximum", 60, 4, 3},
-      {"an sd of 4 ends a search on a clock share too", 60, 4, 3, 1},
+      {"max depth 3 runs one iteration", 3, 0, 2, 2},
+      {"max depth 5 runs up to four plies", 5, 0, 2, 4},
+      {"an sd of 1 runs one iteration of one ply", 60, 1, 1, 1},
+      {"an sd of 2 runs one iteration of two plies", 60, 2, 2, 2},
+      {"an sd of 2 is the deepest below a larger maximum", 4, 2, 2, 2},
+      {"an sd of 4 replaces the maximum", 60, 4, 2, 4},
+      {"an sd of 4 replaces a smaller maximum", 3, 4, 2, 4},
+      {"an sd of 4 ends a search on a clock share too", 60, 4, 2, 4, 1},
+      {"an sd of 1 ends a search on a clock share too", 60, 1, 1, 1, 1},
   };
   for (const Row& row : rows) {
     PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     depth_limit = row.sd;
-    clock_share_search = row.clock_share;
+    timed_move_search = row.timed;
     CaptureStdout();
     RootSearch(board, board.wtm, row.max_depth, 0);
     std::string out = GetCapturedStdout();
-    for (int d = 2; d <= row.last_iteration; d++)
+    for (int d = 1; d < row.first_iteration; d++) EXPECT_EQ(ThinkingLinesOfDepth(out, d), 0) << row.what << d;
+    for (int d = row.first_iteration; d <= row.last_iteration; d++)
       EXPECT_GE(ThinkingLinesOfDepth(out, d), 1) << row.what << " iteration " << d;
     EXPECT_EQ(ThinkingLinesOfDepth(out, row.last_iteration + 1), 0) << row.what;
     EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
+    for (int i = 0; i < root_move_count; i++) EXPECT_EQ(root_moves[i].depth, row.last_iteration) << row.what;
   }
-  clock_share_search = 0;
+  timed_move_search = 0;
+  depth_limit = 0;
+}
+
+// "sd N" searches what the fixed-depth search of N plies searches (the bench's, which hands
+// the root N + 1 as the depth it stays below): node for node the same tree. One ply is the
+// root's moves alone, each scored by the quiescence search.
+TEST(RootSearch, AnSdSearchIsTheFixedDepthSearchOfItsPlies) {
+  const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  auto nodes_of = [fen](int32_t sd, int32_t max_depth) {
+    PrepareSearch(fen);
+    depth_limit = sd;
+    CaptureStdout();
+    RootSearch(board, board.wtm, max_depth, 0);
+    GetCapturedStdout();
+    depth_limit = 0;
+    return std::make_pair(search_stats.nodes, search_stats.qnodes);
+  };
+  for (int32_t plies = 2; plies <= 5; plies++)
+    EXPECT_EQ(nodes_of(plies, 60), nodes_of(0, plies + 1)) << plies << " plies";
+  // the root is the one full-width node; below its moves only the quiescence search ran
+  auto [nodes, qnodes] = nodes_of(1, 60);
+  EXPECT_EQ(nodes, 1);
+  EXPECT_GE(qnodes, root_move_count);
 }
 
 // The protocol's thinking line: depth, score / 10, centiseconds, nodes and quiescence nodes

@@ -22,9 +22,9 @@ void PrepareSearch(const char* fen) {
   book_enabled = 0;
   analyze_mode = 0;
   depth_limit = 0;
-  pondering = 0;
+  pondering = opponent_hint = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
-  clock_share_search = 0;
+  timed_move_search = 0;
   epd_mode = 0;
   time_budget = 1000000;
   last_poll_time = ClockCs();

@@ -74,7 +74,7 @@ TEST(TimeBudget, IsAShareOfTheEnginesClock) {
   game_record.count = 0;
   increment = 0;
   budget_floor = USUAL_BUDGET_FLOOR;
-  clock_share_search = 0;
+  timed_move_search = 0;
 }
 
 // Other searches keep the usual floor: the clock share's floor holds for its own search only.
@@ -84,14 +84,21 @@ TEST(TimeBudget, TheUsualFloorReturnsAfterTheSharesSearch) {
   white_clock = 1000;
   ComputeTimeBudget();
   EXPECT_EQ(budget_floor, 1);
-  EXPECT_EQ(clock_share_search, 0) << "no clock named: a depth limit lifts the share";
+  EXPECT_EQ(timed_move_search, 0) << "no clock named: a depth limit lifts the share";
   interface_clock = 1;
   ComputeTimeBudget();
-  EXPECT_EQ(clock_share_search, 1) << "the interface keeps a clock: the share holds under a depth limit";
+  EXPECT_EQ(timed_move_search, 1) << "the interface keeps a clock: the share holds under a depth limit";
   SearchGamePosition();
   EXPECT_EQ(budget_floor, USUAL_BUDGET_FLOOR);
-  EXPECT_EQ(clock_share_search, 0);
+  EXPECT_EQ(timed_move_search, 0);
   interface_clock = 0;
+  time_limit = 150;
+  ComputeTimeBudget();
+  EXPECT_EQ(time_budget, 150);
+  EXPECT_EQ(timed_move_search, 1) << "a time a move holds under a depth limit";
+  SearchGamePosition();
+  EXPECT_EQ(timed_move_search, 0);
+  time_limit = 0;
   for (int32_t budget : {-1, 0, 19}) EXPECT_EQ(FlooredBudget(budget), 20) << budget;
   for (int32_t budget : {20, 21, 50, 51, 6000000}) EXPECT_EQ(FlooredBudget(budget), budget) << budget;
 }
@@ -169,20 +176,26 @@ TEST(TimeCommand, SetsBothClocksToTheInterfacesCount) {
   clock_increment = 0;
 }
 
-TEST(DepthAndTimeLimits, EachClearsTheOther) {
+// Interfaces send both for a time a move with a depth limit, "st" first.
+TEST(DepthAndTimeLimits, HoldTogetherInEitherOrder) {
   testing::internal::CaptureStdout();
   ProcessCommand("st 5");
   ProcessCommand("sd 6");
   EXPECT_EQ(depth_limit, 6);
-  EXPECT_EQ(time_limit, 0);
-  ProcessCommand("st 5");
-  EXPECT_EQ(depth_limit, 0);
   EXPECT_EQ(time_limit, 450);  // the search's centiseconds, a margin left for the interface
+  ProcessCommand("sd 0");
+  ProcessCommand("sd 7");
+  ProcessCommand("st 2");
+  EXPECT_EQ(depth_limit, 7);
+  EXPECT_EQ(time_limit, 150);
   ProcessCommand("st 30000000");
   EXPECT_EQ(time_limit, INT32_MAX);  // more centiseconds than the budget holds
+  ProcessCommand("new");  // ends the depth limit, and only that
+  EXPECT_EQ(depth_limit, 0);
+  EXPECT_EQ(time_limit, INT32_MAX);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "search time mode st = 5\nsearch depth mode sd = 6\nsearch time mode st = 5\n"
-            "search time mode st = 30000000\n");
+            "search time mode st = 5\nsearch depth mode sd = 6\nsearch depth mode sd = 0\n"
+            "search depth mode sd = 7\nsearch time mode st = 2\nsearch time mode st = 30000000\n");
   time_limit = 0;
 }
 

@@ -304,7 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClockRow{"a depth limit keeps to the clock", {"level 0 0:05 0", "sd 30", "time 500"}, 0.11, 3, 4},
         // st 1 searches 0.5 s, st 2 1.5 s
         ClockRow{"one second a move", {"st 1"}, 0.49, 1, 1, true},
-        ClockRow{"st counts seconds", {"st 2"}, 1.49, 2, 2, true}));
+        ClockRow{"st counts seconds", {"st 2"}, 1.49, 2, 2, true},
+        // a depth limit beside a time a move, in either order: the time still holds
+        ClockRow{"a time a move and a depth, with a clock", {"st 2", "sd 30", "time 200", "otim 200"}, 1.49, 2, 2,
+                 true},
+        ClockRow{"a time a move and a depth, no clock", {"st 1", "sd 30"}, 0.49, 1, 1, true},
+        ClockRow{"a depth and a time a move", {"sd 30", "st 1"}, 0.49, 1, 1, true}));
 
 // The interface's clock runs from the moment it sends a move: a line that arrives while the
 // engine pauses between reads of its input is taken at once, not at the end of the pause.

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -235,6 +236,26 @@ INSTANTIATE_TEST_SUITE_P(
         MateRow{"analysis of a side mated after its only move", {"setboard 7k/8/5K2/8/8/8/8/6Q1 b - - 0 1", "analyze"},
                 -100001}));
 
+// Every thinking line of the search scores a queen or so for the engine (sign 1) or against it
+// (sign -1).
+void ExpectAQueensScore(const SearchOutput& search, int sign) {
+  EXPECT_FALSE(search.thinking.empty());
+  for (const std::string& text : search.thinking) {
+    ThinkingLine line;
+    EXPECT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_GT(line.score * sign, 500) << text;
+  }
+}
+
+// Waits for the answer, then until every line sent is handled; the searches the engine ran.
+std::vector<SearchOutput> SearchesOnceAnswered(EngineSession& engine, const std::string& answer) {
+  if (!engine.WaitFor(answer, 60) || !engine.Sync()) {
+    ADD_FAILURE() << "no answer " << answer << ":\n" << engine.Output();
+    return {};
+  }
+  return Searches(engine.Output());
+}
+
 // The ponder search thinks in the opponent's position, and its lines still give the engine's
 // view: a queen up, both the move's line and the ponder lines are well above 0.
 TEST(XboardPonderScore, PonderLinesScoreFromTheEnginesSide) {
@@ -247,14 +268,44 @@ TEST(XboardPonderScore, PonderLinesScoreFromTheEnginesSide) {
   std::vector<SearchOutput> searches = Searches(engine.Output());
   ASSERT_EQ(searches.size(), 2u) << engine.Output();
   EXPECT_GT(LastScore(searches[0]), 500) << engine.Output();
-  ASSERT_FALSE(searches[1].thinking.empty());
-  for (const std::string& text : searches[1].thinking) {
-    ThinkingLine line;
-    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
-    EXPECT_GT(line.score, 500) << text;
-  }
+  ExpectAQueensScore(searches[1], 1);
   EXPECT_EQ(engine.Finish(), 0);
 }
+
+struct HintRow {
+  const char* what;
+  std::vector<std::string> lines;  // before "hint"; the engine plays Black
+  int sign;                        // of every line's score: the engine is a queen up (1) or down (-1)
+};
+
+void PrintTo(const HintRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardHintScore : public ::testing::TestWithParam<HintRow> {};
+
+// The hint searches the opponent's position, and its lines give the engine's view, as the
+// ponder lines do.
+TEST_P(XboardHintScore, HintLinesScoreFromTheEnginesSide) {
+  EngineSession engine;
+  engine.SendLines(GetParam().lines);
+  engine.SendLines({"sd 4", "hint"});
+  std::vector<SearchOutput> searches = SearchesOnceAnswered(engine, "Hint: ");
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  ExpectAQueensScore(searches[0], GetParam().sign);
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, XboardHintScore,
+    ::testing::Values(
+        HintRow{"White to move without its queen",
+                {"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1"}, 1},
+        HintRow{"White to move, Black without its queen",
+                {"setboard rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}, -1},
+        HintRow{"Black to move without its queen, the engine White",
+                {"white", "setboard rnb1kbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"}, 1},
+        // a hint for the engine's own side is scored from that side as it stands
+        HintRow{"the engine on move without its queen",
+                {"white", "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1"}, -1}));
 
 // The depth of the deepest thinking line of a search.
 int DeepestLine(const SearchOutput& search) {
@@ -266,25 +317,60 @@ int DeepestLine(const SearchOutput& search) {
   return deepest;
 }
 
-class XboardStrengthLevel : public ::testing::TestWithParam<std::vector<std::string>> {};
+struct StrengthRow {
+  const char* what;
+  std::vector<std::string> lines;  // sent before the engine is asked to move with White
+  int depth;                       // of the deepest thinking line; 0: deeper than 3, no limit
+};
 
-// A depth limit and a clock hold together, whichever comes first: "sd 4" searches three plies
-// on a minute's clock, as an interface's strength level sends it ("sd" before "level").
-TEST_P(XboardStrengthLevel, ADepthLimitHoldsBesideTheClock) {
+void PrintTo(const StrengthRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardStrengthLevel : public ::testing::TestWithParam<StrengthRow> {};
+
+// "sd N" makes N plies the deepest iteration, with a clock or without, whichever comes first,
+// as an interface's strength level sends it ("sd" before "level", or after it). A limit "new"
+// lifted no longer holds.
+TEST_P(XboardStrengthLevel, TheDepthLimitIsTheDeepestLine) {
   EngineSession engine;
-  engine.SendLines(GetParam());
-  engine.SendLines({"time 6000", "white", "go"});
-  ASSERT_TRUE(engine.WaitFor("\nmove ", 60)) << engine.Output();
-  ASSERT_TRUE(engine.Sync());
-  std::vector<SearchOutput> searches = Searches(engine.Output());
+  engine.SendLines(GetParam().lines);
+  engine.SendLines({"white", "go"});
+  std::vector<SearchOutput> searches = SearchesOnceAnswered(engine, "\nmove ");
   ASSERT_EQ(searches.size(), 1u) << engine.Output();
-  EXPECT_EQ(DeepestLine(searches[0]), 3) << engine.Output();
+  if (GetParam().depth > 0) EXPECT_EQ(DeepestLine(searches[0]), GetParam().depth) << engine.Output();
+  else EXPECT_GT(DeepestLine(searches[0]), 3) << engine.Output();
   EXPECT_EQ(engine.Finish(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, XboardStrengthLevel,
-                         ::testing::Values(std::vector<std::string>{"sd 4", "level 0 1 1"},
-                                           std::vector<std::string>{"level 0 1 1", "sd 4"}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, XboardStrengthLevel,
+    ::testing::Values(StrengthRow{"sd 1", {"sd 1"}, 1}, StrengthRow{"sd 2", {"sd 2"}, 2},
+                      StrengthRow{"sd 3", {"sd 3"}, 3}, StrengthRow{"sd 5", {"sd 5"}, 5},
+                      StrengthRow{"sd 4 then a clock", {"sd 4", "level 0 1 1", "time 6000"}, 4},
+                      StrengthRow{"a clock then sd 4", {"level 0 1 1", "sd 4", "time 6000"}, 4},
+                      StrengthRow{"a clock then sd 1", {"level 0 1 1", "time 6000", "sd 1"}, 1},
+                      StrengthRow{"a time a move then sd 2", {"st 30", "sd 2"}, 2},
+                      StrengthRow{"sd 3 before new", {"sd 3", "new", "level 0 1 0", "time 6000"}, 0},
+                      StrengthRow{"sd 3 again after new", {"sd 3", "new", "level 0 1 0", "sd 2", "time 6000"}, 2}));
+
+// The lines an interface's easiest level sends: a move from a one-ply search, at once.
+TEST(XboardStrengthLevel, TheEasiestLevelAnswersFromOnePly) {
+  EngineSession engine;
+  auto sent = std::chrono::steady_clock::now();
+  engine.SendLines({"xboard", "random", "easy", "sd 1", "go"});
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 30)) << engine.Output();
+  double reply = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  ASSERT_TRUE(engine.Sync());
+  std::vector<SearchOutput> searches = Searches(engine.Output());
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  ASSERT_FALSE(searches[0].thinking.empty()) << engine.Output();
+  for (const std::string& text : searches[0].thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_EQ(line.depth, 1) << text;
+  }
+  EXPECT_LT(reply, 5) << "not at once";
+  EXPECT_EQ(engine.Finish(), 0);
+}
 
 // "st" bounds the engine's own move only: an analysis under it goes on deepening from one
 // start until it is left, and a ponder search runs past the time of a move.
