@@ -320,11 +320,31 @@ void PartWords() {
 // The characters that end a word of the main line.
 bool EndsWord(char c) { return IsPgnSeparator(c) || c == '{' || c == ';' || c == '(' || c == ')' || c == '['; }
 
-void AddToWord(char c) {
+void AddToWord(char c, bool line_start) {
   PgnGameState& game = pgn_game;
+  if (game.word_length == 0) game.word_at_line_start = line_start;
   if (game.word_length >= PGN_WORD_SIZE - 1) return;
   game.word[game.word_length++] = c;
   game.word[game.word_length] = 0;
+}
+
+// A line that begins with move 1 where the game's text so far gives the replay no move: that
+// text was a stray line after the game's tags (the rest of its last tag broken across lines),
+// and its moves begin here.
+bool BeginsMovesAnew(const PgnGameState& game) {
+  return game.have_tags && game.first_move_seen && game.word_at_line_start && MoveNumberOf(game.word) == 1 &&
+         !ReplayReadsAMove(pgn_text.text);
+}
+
+void DropTextBeforeWord() {
+  PgnGameState& game = pgn_game;
+  const int32_t length = game.length - game.word_start;
+  memmove(pgn_text.text, pgn_text.text + game.word_start, size_t(length) + 1);
+  game.length = length;
+  game.word_start = 0;
+  game.moves_kept = 0;
+  game.first_move_seen = false;
+  game.first_number = -1;
 }
 
 // A word of the main line has ended: its marker ends the game. Up to the game's first move, the
@@ -332,8 +352,11 @@ void AddToWord(char c) {
 void EndMainLineWord() {
   PgnGameState& game = pgn_game;
   if (IsTerminationMarker(game.word)) {
-    EndOfPgnGame();
-  } else if (!game.first_move_seen && game.word[0]) {
+    EndOfPgnGame();  // the next game begins with an empty word
+    return;
+  }
+  if (BeginsMovesAnew(game)) DropTextBeforeWord();
+  if (!game.first_move_seen && game.word[0]) {
     const int64_t number = MoveNumberOf(game.word);
     if (number >= 0) game.first_number = number;
     if (WordHoldsMove(game.word)) {
@@ -393,12 +416,12 @@ void ReadPgnChar(char c) {
     return;
   } else if (game.state == PGN_MOVETEXT) {
     AppendMoveChar(c);
-    if (!IsPgnSeparator(c)) AddToWord(c);
+    if (!IsPgnSeparator(c)) AddToWord(c, line_start);
   } else if (!IsPgnSeparator(c)) {
     if (!game.have_tags) game.first_line = pgn_file.line;
     game.state = PGN_MOVETEXT;
     AppendMoveChar(c);
-    AddToWord(c);
+    AddToWord(c, line_start);
   } else if (c == '\n' && line_start) {
     game.tags_parted = game.have_tags;  // a blank line
   }

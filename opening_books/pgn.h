@@ -85,6 +85,7 @@ struct PgnGameState {
   int32_t variation_depth = 0;
   char word[PGN_WORD_SIZE] = "";  // the main line's word being read: a termination marker ends the game
   int32_t word_length = 0;
+  bool word_at_line_start = false;
   int32_t length = 0;      // of pgn_text
   int32_t word_start = 0;  // where the text's last word begins
   int32_t moves_kept = 0;
