@@ -20,6 +20,7 @@ char san_text[32];
 char san_check_text[32];
 Move line_legal_list[MAX_LEGAL_MOVES];
 char san_line_text[32];
+bool quiet = false;  // a reading that only asks prints no failure of the Find move family
 // a move with its marks and blank takes at most 9 characters (Qh4xe1+, exd8=Q#)
 char line_text[LINE_SAN_MOVES * 10 + 1];
 
@@ -130,7 +131,7 @@ Move FindOnly(const Move* first, const Move* end, int from, int to, int piece, i
       break;
     }
   }
-  if (found != 0) return found;
+  if (found != 0 || quiet) return found;
   PrintBoard(board);
   printf("%s%d\n%d\n%d\n", message, from, to, piece);
   PrintMoveList(first);
@@ -248,15 +249,14 @@ Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piec
   return FindOnly(first, end, rank, to, piece, FromRankOf, "Find move rank : can't find ");
 }
 
-Move TestMove(const char* text, int side) {
-  printf("Test move : [%s]\n", text);
+namespace {
+
+// The text's move for the side, its failures echoed unless `quiet` is set.
+Move ReadSan(const char* text, int side) {
   Move* generated = GenerateTestMoves(side);
   const int castling = CastlingOfText(text);
   int kind = castling ? KING : KindOfLetter(text[0]);
-  if (kind == 0) {
-    if (!IsGameResult(text)) printf("move %s is not valid\n", text);
-    return 0;
-  }
+  if (kind == 0) return 0;
   Move* end = CollectLegalMoves(generated, side, kind);
   if (castling) {
     int home = side ? E1 : E8;
@@ -264,6 +264,22 @@ Move TestMove(const char* text, int side) {
   }
   Text t = {text, strlen(text)};
   return kind == PAWN ? ReadPawnMove(t, end) : ReadPieceMove(t, end, kind);
+}
+
+}  // namespace
+
+Move ReadSanMove(const char* text, int side) {
+  quiet = true;
+  const Move move = ReadSan(text, side);
+  quiet = false;
+  return move;
+}
+
+Move TestMove(const char* text, int side) {
+  printf("Test move : [%s]\n", text);
+  if (!CastlingOfText(text) && KindOfLetter(text[0]) == 0 && !IsGameResult(text))
+    printf("move %s is not valid\n", text);
+  return ReadSan(text, side);
 }
 
 Move WithNamedPromotion(Move move, const char* text) {

@@ -21,6 +21,8 @@ void MoveToCoordinates(Move move, char* text);
 // The legal move the SAN text names for the side; 0 when it names none, or more than one man
 // that can make it (Nd2 with knights on b1 and f3), or is a game result.
 Move TestMove(const char* text, int side);
+// TestMove without its echo and its message: the same reading for a caller that only asks.
+Move ReadSanMove(const char* text, int side);
 // True when the text holds a game result anywhere: such a text is no move, and no fault.
 bool IsGameResult(const char* text);
 // TestMove reads every promotion as the queen's. For a promotion read from `text`, the same

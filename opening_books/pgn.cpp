@@ -117,12 +117,13 @@ const char* FindGameResult(const char* text) {
   return ResultOf(pgn_game.tag_result);
 }
 
-void NoteLine(int64_t line, int32_t kind, const char* variant = "") {
+void NoteLine(int64_t line, int32_t kind, const char* variant = "", int64_t move_number = 0) {
   if (pgn_file.note_count < PGN_NOTES) {
     PgnNote& note = pgn_file.notes[pgn_file.note_count];
     note.line = line;
     note.kind = kind;
     snprintf(note.variant, sizeof(note.variant), "%s", variant);
+    note.move_number = move_number;
   }
   pgn_file.note_count++;
 }
@@ -243,15 +244,72 @@ void ReadTagStringChar(char c) {
   AppendTagChar(c);
 }
 
-void OpenTag() {
-  if (pgn_game.state == PGN_MOVETEXT) EndOfPgnGame();
-  if (!pgn_game.have_tags) pgn_game.first_line = pgn_file.line;
-  pgn_game.have_tags = true;
-  pgn_game.variation_depth = 0;
+void StartTagText(int32_t state) {
   StartPgnTag();
   AppendTagChar('[');
   pgn_tag.bracket_depth = 1;
+  pgn_tag.state = state;
+}
+
+// A tag outside the moves is the game's, or the first of a game.
+void OpenTag() {
+  if (!pgn_game.have_tags) pgn_game.first_line = pgn_file.line;
+  pgn_game.have_tags = true;
+  pgn_game.variation_depth = 0;
+  StartTagText(PGN_TAG);
+}
+
+// What came after a game's tags gave the replay no move: the rest of a tag broken across lines,
+// or a remark. It is passed over, and the tags after it are the same game's.
+void DropStrayText() {
+  PgnGameState& game = pgn_game;
+  game.state = PGN_IDLE;
+  pgn_text.text[0] = 0;
+  game.length = game.word_start = 0;
+  game.moves_kept = 0;
+  game.first_move_seen = false;
+  game.first_number = -1;
+  game.variation_depth = 0;
+  game.tags_parted = true;
+}
+
+// A tag inside the moves ends the game, unless the game has tags and its text so far gives the
+// replay no move: then a tag of a name the game has not had is the same game's.
+void OpenTagInMoves() {
+  char name[PGN_WORD_SIZE];
+  TagName(pgn_tag_text, name);
+  if (pgn_game.have_tags && !BlockHasTag(name) && !ReplayReadsAMove(pgn_text.text)) {
+    DropStrayText();
+  } else {
+    EndOfPgnGame();
+    pgn_game.have_tags = true;
+    pgn_game.first_line = pgn_file.line;
+  }
   pgn_tag.state = PGN_TAG;
+}
+
+bool IsTagNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A bracket inside the moves opens a tag only where a tag's name and the quote of its value
+// follow it; any other bracket ([%clk 0:04:55], [x]) is passed over to its closing bracket or
+// the line end.
+void ReadTagHeadChar(char c) {
+  PgnTagState& tag = pgn_tag;
+  if (c == '"' && tag.name_length > 0) {
+    OpenTagInMoves();
+    ReadTagChar(c);
+  } else if (IsTagNameChar(c) && !tag.name_ended) {
+    tag.name_length++;
+    AppendTagChar(c);
+  } else if (c != '\n' && c != 0 && IsPgnSeparator(c)) {
+    tag.name_ended = tag.name_length > 0;
+    AppendTagChar(c);
+  } else {
+    StartPgnTag();
+    if (c != ']' && c != '\n') pgn_file.comment = PGN_BRACKET_COMMENT;
+  }
 }
 
 // What a comment or a variation leaves between two moves: they stay two words.
@@ -262,39 +320,70 @@ void PartWords() {
 // The characters that end a word of the main line.
 bool EndsWord(char c) { return IsPgnSeparator(c) || c == '{' || c == ';' || c == '(' || c == ')' || c == '['; }
 
-void AddToWord(char c) {
+void AddToWord(char c, bool line_start) {
   PgnGameState& game = pgn_game;
+  if (game.word_length == 0) game.word_at_line_start = line_start;
   if (game.word_length >= PGN_WORD_SIZE - 1) return;
   game.word[game.word_length++] = c;
   game.word[game.word_length] = 0;
 }
 
-// A word of the main line has ended: its marker ends the game. In a game with tags, a line
-// between them whose first word begins no movetext (the rest of a tag broken across lines, a
-// remark) is passed over to its end, and the tags after it are the same game's.
-void EndMainLineWord(char c) {
+// A line that begins with move 1 where the game's text so far gives the replay no move: that
+// text was a stray line after the game's tags (the rest of its last tag broken across lines),
+// and its moves begin here.
+bool BeginsMovesAnew(const PgnGameState& game) {
+  return game.have_tags && game.first_move_seen && game.word_at_line_start && MoveNumberOf(game.word) == 1 &&
+         !ReplayReadsAMove(pgn_text.text);
+}
+
+void DropTextBeforeWord() {
   PgnGameState& game = pgn_game;
-  if (!game.moves_begun && !BeginsMoveText(game.word)) {
-    game.state = PGN_IDLE;
-    pgn_text.text[0] = 0;
-    game.length = game.word_start = 0;
-    game.tags_parted = true;
-    game.stray_line = c != '\n';
-  } else {
-    game.moves_begun = true;
-    if (IsTerminationMarker(game.word)) EndOfPgnGame();
+  const int32_t length = game.length - game.word_start;
+  memmove(pgn_text.text, pgn_text.text + game.word_start, size_t(length) + 1);
+  game.length = length;
+  game.word_start = 0;
+  game.moves_kept = 0;
+  game.first_move_seen = false;
+  game.first_number = -1;
+}
+
+// A word of the main line has ended: its marker ends the game. Up to the game's first move, the
+// move number before it is noted: a game's moves begin at move 1.
+void EndMainLineWord() {
+  PgnGameState& game = pgn_game;
+  if (IsTerminationMarker(game.word)) {
+    EndOfPgnGame();  // the next game begins with an empty word
+    return;
+  }
+  if (BeginsMovesAnew(game)) DropTextBeforeWord();
+  if (!game.first_move_seen && game.word[0]) {
+    const int64_t number = MoveNumberOf(game.word);
+    if (number >= 0) game.first_number = number;
+    if (WordHoldsMove(game.word)) {
+      game.first_move_seen = true;
+      game.moves_line = pgn_file.line;
+    }
   }
   game.word[0] = 0;
   game.word_length = 0;
 }
 
+bool EndsComment(int32_t comment, char c) {
+  if (comment == PGN_BRACE_COMMENT) return c == '}';
+  if (comment == PGN_BRACKET_COMMENT) return c == ']' || c == '\n';
+  return c == '\n';
+}
+
 // Comments (in braces, over any lines, or to the line end) and variations (nested to any depth)
-// never reach the text; a bracket outside them opens a tag at the start of a line or once the
-// main line has ended with its marker, which ends the game.
+// never reach the text. Outside the moves a bracket opens a tag; inside them only where a tag's
+// name and the quote of its value follow it.
 void ReadPgnChar(char c) {
   const bool line_start = pgn_file.at_line_start;
   pgn_file.at_line_start = c == '\n' || (line_start && IsPgnSeparator(c));
-  if (c == '\n') pgn_game.stray_line = false;
+  if (pgn_tag.state == PGN_TAG_HEAD) {
+    ReadTagHeadChar(c);
+    return;
+  }
   if (pgn_tag.state != PGN_IDLE) {
     if (c == 0) pgn_tag.flawed = true;
     if (pgn_tag.state == PGN_TAG) ReadTagChar(c == 0 ? ' ' : c);
@@ -303,15 +392,17 @@ void ReadPgnChar(char c) {
   }
   int32_t& comment = pgn_file.comment;
   if (comment != PGN_NO_COMMENT) {
-    if ((comment == PGN_BRACE_COMMENT && c == '}') || (comment == PGN_LINE_COMMENT && c == '\n'))
-      comment = PGN_NO_COMMENT;
+    if (EndsComment(comment, c)) comment = PGN_NO_COMMENT;
     return;
   }
   if (c == 0) c = ' ';  // the text ends at a zero, the game must not
   PgnGameState& game = pgn_game;
-  if (game.state == PGN_MOVETEXT && game.variation_depth == 0 && EndsWord(c)) EndMainLineWord(c);
-  if (c == '[' && (line_start || game.state != PGN_MOVETEXT)) {
+  if (game.state == PGN_MOVETEXT && game.variation_depth == 0 && EndsWord(c)) EndMainLineWord();
+  if (c == '[' && game.state != PGN_MOVETEXT) {
     OpenTag();
+  } else if (c == '[') {
+    PartWords();
+    StartTagText(PGN_TAG_HEAD);
   } else if (c == '{' || c == ';' || (c == '%' && line_start)) {
     comment = c == '{' ? PGN_BRACE_COMMENT : PGN_LINE_COMMENT;
     if (c == '{') pgn_file.comment_line = pgn_file.line;
@@ -325,14 +416,12 @@ void ReadPgnChar(char c) {
     return;
   } else if (game.state == PGN_MOVETEXT) {
     AppendMoveChar(c);
-    if (!IsPgnSeparator(c)) AddToWord(c);
+    if (!IsPgnSeparator(c)) AddToWord(c, line_start);
   } else if (!IsPgnSeparator(c)) {
-    if (game.stray_line) return;
     if (!game.have_tags) game.first_line = pgn_file.line;
     game.state = PGN_MOVETEXT;
-    game.moves_begun = !game.have_tags;
     AppendMoveChar(c);
-    AddToWord(c);
+    AddToWord(c, line_start);
   } else if (c == '\n' && line_start) {
     game.tags_parted = game.have_tags;  // a blank line
   }
@@ -340,8 +429,9 @@ void ReadPgnChar(char c) {
 
 // The end of the file ends the tag, the word, the game and the comment being read.
 void EndOfPgnFile() {
+  if (pgn_tag.state == PGN_TAG_HEAD) StartPgnTag();  // a bracket that never showed a tag
   if (pgn_tag.state != PGN_IDLE) EndTag(false);
-  if (pgn_game.state == PGN_MOVETEXT) EndMainLineWord('\n');
+  if (pgn_game.state == PGN_MOVETEXT) EndMainLineWord();
   if (pgn_game.state == PGN_MOVETEXT || pgn_game.have_tags) EndOfPgnGame();
   if (pgn_file.comment == PGN_BRACE_COMMENT) NoteLine(pgn_file.comment_line, NOTE_OPEN_COMMENT);
 }
@@ -406,6 +496,7 @@ void PrintPgnCounts() {
          "%" PRId64 " left out without a result, %" PRId64 " left out from a set-up position\n",
          pgn_file.game_count, counts.replayed, counts.stopped, counts.no_result, counts.set_up);
   if (counts.no_moves > 0) printf("%" PRId64 " left out without moves\n", counts.no_moves);
+  if (counts.fragments > 0) printf("%" PRId64 " left out whose moves do not begin at move 1\n", counts.fragments);
   for (int64_t i = 0; i < pgn_file.note_count && i < PGN_NOTES; i++) {
     const PgnNote& note = pgn_file.notes[i];
     printf("Line %" PRId64 ": ", note.line);
@@ -413,6 +504,8 @@ void PrintPgnCounts() {
     else if (note.kind == NOTE_NO_MOVES) printf("a game without moves, left out\n");
     else if (note.kind == NOTE_VARIANT)
       printf("a game of the variant \"%s\", left out with the set-up games\n", note.variant);
+    else if (note.kind == NOTE_FRAGMENT)
+      printf("a game whose moves begin at move %" PRId64 ", left out\n", note.move_number);
     else printf("a comment begun here is still open at the end of the file\n");
   }
   if (pgn_file.note_count > PGN_NOTES)
@@ -461,6 +554,9 @@ void EndOfPgnGame() {
     NoteLine(pgn_game.first_line, NOTE_VARIANT, pgn_game.variant);
   } else if (pgn_game.set_up) {
     counts.set_up++;  // the book's keys are those of games from the initial position
+  } else if (pgn_game.first_number >= 0 && pgn_game.first_number != 1) {
+    counts.fragments++;  // the game's beginning is lost: its moves are not those of the initial position
+    NoteLine(pgn_game.moves_line, NOTE_FRAGMENT, "", pgn_game.first_number);
   } else if (result == nullptr) {
     counts.no_result++;
   } else {

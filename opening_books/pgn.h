@@ -10,10 +10,12 @@ constexpr int32_t PGN_WORD_SIZE = 32;     // a longer word is cut to this size l
 constexpr int32_t PGN_NOTES = 64;         // notes named one by one; the others are counted
 constexpr int32_t PGN_TAG_NAMES = 32;     // the names of a longer block are not all looked at
 
-enum PgnState : int32_t { PGN_IDLE = 0, PGN_TAG = 1, PGN_TAG_STRING = 2, PGN_MOVETEXT = 3 };
+// PGN_TAG_HEAD: a bracket inside the moves, whose name may yet show it to open a tag.
+enum PgnState : int32_t { PGN_IDLE = 0, PGN_TAG = 1, PGN_TAG_STRING = 2, PGN_MOVETEXT = 3, PGN_TAG_HEAD = 4 };
 // Text outside the tags that is no part of the main line: a comment in braces, or one to the end
-// of the line (';', or a line that starts with '%').
-enum PgnComment : int32_t { PGN_NO_COMMENT = 0, PGN_BRACE_COMMENT = 1, PGN_LINE_COMMENT = 2 };
+// of the line (';', or a line that starts with '%'), or a bracket inside the moves that opens no
+// tag ([%clk 0:04:55]), to its closing bracket or the line end.
+enum PgnComment : int32_t { PGN_NO_COMMENT = 0, PGN_BRACE_COMMENT = 1, PGN_LINE_COMMENT = 2, PGN_BRACKET_COMMENT = 3 };
 
 // How the games of the file fared; printed at the end of the step.
 struct PgnCounts {
@@ -22,15 +24,17 @@ struct PgnCounts {
   int64_t no_result;  // games that end in '*' or name no result at all
   int64_t set_up;     // games from a set-up position ([FEN], [SetUp "1"]) or of another variant
   int64_t no_moves;   // games of tags, or of tags and comments, without movetext
+  int64_t fragments;  // games whose moves begin at another move than the first
 };
 
 // What the end of the step names by its line: a flaw passed over, or a game left out for a
 // reason the counts do not tell.
-enum PgnNoteKind : int32_t { NOTE_MALFORMED_TAG, NOTE_NO_MOVES, NOTE_VARIANT, NOTE_OPEN_COMMENT };
+enum PgnNoteKind : int32_t { NOTE_MALFORMED_TAG, NOTE_NO_MOVES, NOTE_VARIANT, NOTE_OPEN_COMMENT, NOTE_FRAGMENT };
 struct PgnNote {
   int64_t line;
   int32_t kind;
   char variant[PGN_WORD_SIZE];  // the variant's name, cut to the room
+  int64_t move_number;          // where a fragment's moves begin
 };
 
 // What the reader knows of the file: where it stands, the comment it is in and how the games
@@ -58,6 +62,8 @@ struct PgnTagState {
   int32_t strings = 0;      // strings closed
   bool flawed = false;      // a NUL byte, no string or more than one, text after the string
   bool reported = false;    // the long tag string has been shown once
+  int32_t name_length = 0;  // of a bracket inside the moves, while it may yet open a tag
+  bool name_ended = false;
 };
 
 // What the reader knows of the game being read: its tags, and the words of its main line that
@@ -68,8 +74,9 @@ struct PgnGameState {
   int64_t first_line = 0;    // the line where the game began
   bool have_tags = false;
   bool tags_parted = false;  // a blank line, a comment or a stray line has come after them
-  bool moves_begun = false;  // the movetext's first word has shown it to be one
-  bool stray_line = false;   // the rest of a line between the tags that is no movetext
+  bool first_move_seen = false;
+  int64_t first_number = -1;  // the move number before the first move, -1 for none
+  int64_t moves_line = 0;     // the line of the first move
   char tag_names[PGN_TAG_NAMES][PGN_WORD_SIZE] = {};
   int32_t tag_name_count = 0;
   bool set_up = false;
@@ -78,6 +85,7 @@ struct PgnGameState {
   int32_t variation_depth = 0;
   char word[PGN_WORD_SIZE] = "";  // the main line's word being read: a termination marker ends the game
   int32_t word_length = 0;
+  bool word_at_line_start = false;
   int32_t length = 0;      // of pgn_text
   int32_t word_start = 0;  // where the text's last word begins
   int32_t moves_kept = 0;
@@ -117,9 +125,12 @@ bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
 
 // False for a word the replay passes over: a move number, a NAG, a mark or an evaluation.
 bool WordHoldsMove(const char* word);
-// The first word of a game's moves: a move number, a move (in any notation: the replay stops at
-// one it cannot read), or the marker of a game without moves.
-bool BeginsMoveText(const char* word);
+// The number of a word that begins with a move number (12. 12... 12.e4, 12 alone), capped at
+// 2^31 - 1; -1 for any other word.
+int64_t MoveNumberOf(const char* word);
+// Whether the replay of the text makes a move: its first move is one from the initial position.
+// Nothing is printed.
+bool ReplayReadsAMove(const char* movetext);
 
 // Copies the next word of the text into `word` (empty at the end of the text); returns where
 // it stops.

@@ -1,6 +1,8 @@
 // Reading one game's main line: its words are read in order, move numbers, NAGs, marks and
 // evaluations passed over, and the moves taken in turn, White's first, up to the full moves
-// asked for. The reader asks the same reading whether a line begins a game's moves.
+// asked for. The reader asks the same reading whether a game's text gives a move at all.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -68,31 +70,20 @@ char* MoveOfWord(char* word) {
   return move;
 }
 
-// The chess signs of UTF-8, U+2654 to U+265F, in three bytes: 3 for one at `c`, else 0.
-int32_t FigurineLength(const char* c) {
-  const auto* u = reinterpret_cast<const unsigned char*>(c);
-  return u[0] == 0xE2 && u[1] == 0x99 && u[2] >= 0x94 && u[2] <= 0x9F ? 3 : 0;
+// The text's next move for the replay: move numbers, NAGs, marks and evaluations passed over.
+// Null at the end of the text or at its marker; else where the word ends, `move` pointing into it.
+const char* NextMoveWord(const char* at, char word[PGN_WORD_SIZE], const char** move) {
+  for (at = NextPgnWord(at, word); word[0] && !IsTerminationMarker(word); at = NextPgnWord(at, word)) {
+    *move = MoveOfWord(word);
+    if ((*move)[0] != 0) return at;
+  }
+  return nullptr;
 }
 
-bool IsPieceLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
-// A move as some notation writes it, whether this reader reads it or not: a square among the
-// letters of SAN, where a piece may be any capital (Sf3, Lg2 in German) or a figurine, or
-// castling.
-bool IsMoveShaped(const char* move) {
-  if (strncmp(move, "O-O", 3) == 0 || strncmp(move, "0-0", 3) == 0) return true;
-  if (!FigurineLength(move) && !IsPieceLetter(move[0]) && !IsFileLetter(move[0])) return false;
-  bool square = false;
-  for (const char* c = move; *c;) {
-    if (const int32_t figurine = FigurineLength(c)) {
-      c += figurine;
-      continue;
-    }
-    if (!IsPieceLetter(*c) && !strchr("abcdefgh12345678x-=:+#!?", *c)) return false;
-    if (SquareOf(c[0], c[1]) >= 0) square = true;
-    c++;
-  }
-  return square;
+// A figurine or another alphabet's letter is no move of this notation.
+Move ReadMove(const char* text, int side, bool echo) {
+  if (HoldsByteAbove127(text)) return 0;
+  return WithNamedPromotion(echo ? TestMove(text, side) : ReadSanMove(text, side), text);
 }
 
 }  // namespace
@@ -103,14 +94,19 @@ bool WordHoldsMove(const char* word) {
   return MoveOfWord(copy)[0] != 0;
 }
 
-// Read as the replay reads the word: a line that begins with a move number is a game's moves
-// whatever follows the number, and so is one that begins with a move the replay would stop at.
-bool BeginsMoveText(const char* word) {
-  if (IsTerminationMarker(word)) return true;
-  if (IsDigit(word[0]) && PastMoveNumber(word) != word) return true;
-  char copy[PGN_WORD_SIZE];
-  NextPgnWord(word, copy);
-  return IsMoveShaped(MoveOfWord(copy));
+int64_t MoveNumberOf(const char* word) {
+  if (!IsDigit(word[0]) || PastMoveNumber(word) == word) return -1;
+  int64_t number = 0;
+  for (; IsDigit(*word); word++) number = std::min<int64_t>(number * 10 + (*word - '0'), INT32_MAX);
+  return number;
+}
+
+bool ReplayReadsAMove(const char* movetext) {
+  char word[PGN_WORD_SIZE];
+  const char* move = nullptr;
+  if (NextMoveWord(movetext, word, &move) == nullptr) return false;
+  SetUpGameStart();
+  return ReadMove(move, WHITE, false) != 0;
 }
 
 bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text) {
@@ -121,11 +117,10 @@ bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
   const char* at = movetext;
   for (int32_t plies = 0; plies < 2 * full_moves;) {
     char word[PGN_WORD_SIZE];
-    at = NextPgnWord(at, word);
-    if (word[0] == 0 || IsTerminationMarker(word)) return true;
-    const char* text = MoveOfWord(word);
-    if (text[0] == 0) continue;
-    const Move move = HoldsByteAbove127(text) ? 0 : WithNamedPromotion(TestMove(text, side), text);
+    const char* text = nullptr;
+    at = NextMoveWord(at, word, &text);
+    if (at == nullptr) return true;
+    const Move move = ReadMove(text, side, true);
     if (move == 0) {
       if (IsGameResult(text)) return true;
       printf("ParsePgn : move %s couldn't be converted\n", text);

@@ -324,7 +324,7 @@ const std::vector<PgnRow> pgn_rows = {
      Joined(GameRecords("d4 d5", -1), GameRecords("c4 c5", 1)),
      {"4 games read, 2 replayed", "2 left out from a set-up position\nLine 9: a malformed tag, read as far as it goes\n"
                                  "Line 21: a malformed tag, read as far as it goes\n"},
-     {"Test move : [g4]", "without moves"}},
+     {"Test move : [g4]", "without moves", "can't find"}},
     // Tags, then a blank line, a comment or a stray line, and a tag the block has, then tags:
     // the first block is a game of its own. Other tags after them are the same game's.
     {"a game of tags without moves passes on no position",

@@ -1,0 +1,136 @@
+// Messy games beside their clean twins, through step 1 of the real binary: a stray line between
+// the tags never splits a game, and no line is replayed as a game's first moves unless its moves
+// begin there.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/book_files.h"
+#include "tests/row_name.h"
+
+namespace {
+
+// What the messy game must give, measured against the records of its clean twin.
+enum class Gives { TWINS_RECORDS, NO_RECORD_OUTSIDE_THE_TWINS, NO_RECORD };
+
+struct TwinRow {
+  const char* what;
+  std::string messy;
+  std::string clean;  // empty for NO_RECORD
+  Gives gives;
+  std::vector<std::string> shown = {};
+};
+
+void PrintTo(const TwinRow& row, std::ostream* os) { *os << row.what; }
+
+// The seven tags every game has, the result among them. The result stands only there: the
+// moves of these games end without a marker, as many files have them.
+const std::string SEVEN_TAGS = "[Event \"Bundesliga 2023\"]\n[Site \"Koeln\"]\n[Date \"2023.01.15\"]\n[Round \"5\"]\n"
+                               "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n";
+const std::string OPEN_GAME = "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6\n";
+const std::string TAGS = "[Event \"x\"]\n[Result \"1-0\"]\n\n";
+const std::string CHESS960 = "[Variant \"Chess960\"]\n[SetUp \"1\"]\n"
+                             "[FEN \"qnrbbkrn/pppppppp/8/8/8/8/PPPPPPPP/QNRBBKRN w GCgc - 0 1\"]\n";
+const std::string QUEENS_GAMBIT = "1. d4 d5 2. c4 e6\n3. Nc3 Nf6 4. Bg5 Be7 1-0\n";
+const std::string RETI = "1. Nf3 d5 2. c4 e6 3. d4 Nf6 1-0\n";
+const std::string CYRILLIC_KNIGHT = "\xD0\x9A";
+const std::string GREEK_KNIGHT = "\xCE\x99";
+
+const std::vector<TwinRow> twin_rows = {
+    // The rest of a tag broken across lines, or a remark, between two tags.
+    {"a team tag broken before a club name with a number",
+     SEVEN_TAGS + "[WhiteTeam \"SG Koeln,\n1.FC Koeln\"]\n[BlackTeam \"B\"]\n" + OPEN_GAME,
+     SEVEN_TAGS + "[WhiteTeam \"SG Koeln, 1.FC Koeln\"]\n[BlackTeam \"B\"]\n" + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"an annotator tag broken before a league with a number",
+     SEVEN_TAGS + "[Annotator \"Team round of the\n2.Bundesliga\"]\n[PlyCount \"6\"]\n" + OPEN_GAME,
+     SEVEN_TAGS + "[Annotator \"Team round of the 2.Bundesliga\"]\n[PlyCount \"6\"]\n" + OPEN_GAME,
+     Gives::TWINS_RECORDS},
+    {"the last tag broken before a league with a number",
+     SEVEN_TAGS + "[Annotator \"Team round of the\n2.Bundesliga\"]\n" + OPEN_GAME,
+     SEVEN_TAGS + "[Annotator \"Team round of the 2.Bundesliga\"]\n" + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"a remark that begins with a capital and a square",
+     SEVEN_TAGS + "Ta3 is a strange comment\n[PlyCount \"6\"]\n" + OPEN_GAME, SEVEN_TAGS + "[PlyCount \"6\"]\n" + OPEN_GAME,
+     Gives::TWINS_RECORDS},
+    // Such a line between a game's set-up or variant tags and the rest of its tags.
+    {"a Chess960 game with a broken tag",
+     "[Event \"x\"]\n" + CHESS960 + "[Annotator \"round of the\n2.Bundesliga\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. d4 d5 1-0\n",
+     "", Gives::NO_RECORD, {"left out from a set-up position"}},
+    {"a set-up game with a broken tag",
+     "[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n[WhiteTeam \"SG Koeln,\n1.FC Koeln\"]\n"
+     "[Result \"1-0\"]\n\n1. e4 e5 2. d4 d5 1-0\n",
+     "", Gives::NO_RECORD, {"1 left out from a set-up position"}},
+    {"an atomic game with a remark",
+     "[Event \"x\"]\n[Variant \"atomic\"]\nTa3 is a strange comment\n[Result \"1-0\"]\n\n1. e4 d5 2. exd5 Nf6 1-0\n", "",
+     Gives::NO_RECORD, {"a game of the variant \"atomic\""}},
+    // A first line of moves that the replay cannot read: nothing after it is replayed.
+    {"a first line behind a no-break space", TAGS + "\xC2\xA0" + QUEENS_GAMBIT, TAGS + QUEENS_GAMBIT,
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a first line behind a zero-width space", TAGS + "\xE2\x80\x8B" + QUEENS_GAMBIT, TAGS + QUEENS_GAMBIT,
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a first move in Cyrillic letters",
+     TAGS + CYRILLIC_KNIGHT + "f3 d5\nc4 e6\nd4 " + CYRILLIC_KNIGHT + "f6 1-0\n", TAGS + RETI,
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a first move in Greek letters", TAGS + GREEK_KNIGHT + "f3 d5\nc4 e6\nd4 " + GREEK_KNIGHT + "f6 1-0\n",
+     TAGS + RETI, Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a first move in lower case", TAGS + "nf3 d5\ne4 dxe4\nng5 Nf6 1-0\n", TAGS + "1. Nf3 d5 2. e4 dxe4 3. Ng5 Nf6 1-0\n",
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a first word that is a NAG", TAGS + "$1 Nf3 d5\nc4 e6\nd4 Nf6 1-0\n", TAGS + RETI,
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a first word that is an ellipsis", TAGS + "\xE2\x80\xA6 Nf3 d5\nc4 e6\nd4 Nf6 1-0\n", TAGS + RETI,
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    // A bracket inside the moves that opens no tag.
+    {"a bracket at the start of a line inside a variation",
+     TAGS + "1. e4 e5 2. Nf3 (2. d4 exd4\n[x] 3. c3) 2... Nc6 3. Bb5 1-0\n", TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 1-0\n",
+     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"a clock mark on a line of its own", TAGS + "1. e4 e5\n[%clk 0:04:55]\n2. Nf3 Nc6 1-0\n",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n", Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    // Moves that do not begin at move 1: the game's beginning was lost.
+    {"a fragment from move 3", TAGS + "3. Nc3 Nf6 4. Bg5 e6 1-0\n", "", Gives::NO_RECORD,
+     {"1 left out whose moves do not begin at move 1\n", "Line 4: a game whose moves begin at move 3, left out\n"}},
+    {"a fragment from a black move", TAGS + "23... Nc3 24. bxc3 Qa5 0-1\n", "", Gives::NO_RECORD,
+     {"Line 4: a game whose moves begin at move 23, left out\n"}},
+    {"a fragment without tags", "7. Nc3 Nf6 8. Nf3 d5 1/2-1/2\n", "", Gives::NO_RECORD,
+     {"Line 1: a game whose moves begin at move 7, left out\n"}},
+};
+
+std::vector<std::string> RecordsOf(const std::string& temp) {
+  std::vector<std::string> records;
+  for (size_t at = 0; at + 16 <= temp.size(); at += 16) records.push_back(temp.substr(at, 16));
+  return records;
+}
+
+// The records step 1 writes for the file, and its output.
+std::vector<std::string> StepOne(const std::string& pgn, std::string& out) {
+  ScratchDir dir;
+  WriteBytes(dir.path + "/games.pgn", pgn);
+  const BinaryResult result = RunTolvarIn(dir, {"-pgnsource", "games.pgn"});
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  out = result.out;
+  return RecordsOf(ReadBytes(dir.path + "/temp.dat"));
+}
+
+class PgnTwins : public testing::TestWithParam<TwinRow> {};
+
+TEST_P(PgnTwins, GiveNoRecordOutsideTheirCleanTwin) {
+  const TwinRow& row = GetParam();
+  std::string out;
+  const std::vector<std::string> messy = StepOne(row.messy, out);
+  for (const std::string& text : row.shown) EXPECT_NE(out.find(text), std::string::npos) << text << out;
+  if (row.gives == Gives::NO_RECORD) {
+    EXPECT_EQ(messy.size(), 0u);
+    return;
+  }
+  std::string clean_out;
+  const std::vector<std::string> clean = StepOne(row.clean, clean_out);
+  ASSERT_FALSE(clean.empty()) << clean_out;
+  if (row.gives == Gives::TWINS_RECORDS) {
+    EXPECT_TRUE(messy == clean) << messy.size() << " records, the twin " << clean.size();
+    return;
+  }
+  const std::set<std::string> allowed(clean.begin(), clean.end());
+  for (size_t i = 0; i < messy.size(); i++) EXPECT_TRUE(allowed.count(messy[i])) << "record " << i << " is not the twin's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pgn, PgnTwins, testing::ValuesIn(twin_rows), RowName<TwinRow>);
+
+}  // namespace
