@@ -193,7 +193,7 @@ void ClearSearchTables() {
   ClearHistory();
 }
 
-Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) {
+Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
   if (BitCount(position.all) == 2) return 0;
   StartSearch(position);
   expected_move = expected;
@@ -211,13 +211,13 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
   if (root_move_count == 0) return 0;
   if (root_move_count == 1 && !analyze_mode) return root_moves[0].move;
   // Iteration n searches n plies (the root's moves, then n - 1 plies below them). An "sd" limit
-  // names the deepest one; a limit of one ply is the only search that starts below two.
-  int32_t first_iteration = 2, last_iteration = max_depth - 1;
+  // names the deepest one in place of the caller's; a deepest of one ply is the only search
+  // that starts below two.
   if (depth_limit > 0) {
     if (!timed_move_search) time_budget = DEPTH_LIMIT_BUDGET;
-    first_iteration = std::min(first_iteration, depth_limit);
-    last_iteration = depth_limit;
+    deepest = depth_limit;
   }
+  int32_t first_iteration = std::min(2, deepest), last_iteration = deepest;
 
   for (iteration_depth = first_iteration; time_budget > 0 && iteration_depth <= last_iteration; iteration_depth++) {
     RunIteration(position, side);
