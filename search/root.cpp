@@ -121,6 +121,16 @@ int32_t SearchRootMove(int32_t& alpha, int32_t& beta, int32_t depth, int side, i
   return s;
 }
 
+// A move of a one-ply iteration, scored by the quiescence search straight below the root. That
+// search prunes against the edges of its window, so a narrow window can lift a move past the
+// best and a re-search drop it back with a bound for its score: each move is searched once,
+// from the best so far up with no upper edge, and beats the best only with its true score.
+int32_t SearchOnePlyMove(int32_t alpha, int side, int& need_best) {
+  int32_t s = -Search(-SCORE_INFINITE, -alpha, 0, 1, 1 - side, 1);
+  if (s > alpha) need_best = 1;
+  return s;
+}
+
 void StoreRootResult(int32_t alpha, int32_t beta, int32_t depth, Move best) {
   if (alpha > -SCORE_INFINITE && alpha < beta) {
     StoreHash(alpha, BOUND_EXACT, uint32_t(depth), best);
@@ -153,7 +163,7 @@ void RunIteration(Position& pos, int side) {
     MakeBoardMove(pos, m, 0, side);
     uint32_t noted = NodesSpent();
     current_move[0] = m;
-    int32_t s = SearchRootMove(alpha, beta, d, side, need_best);
+    int32_t s = d == 100 ? SearchOnePlyMove(alpha, side, need_best) : SearchRootMove(alpha, beta, d, side, need_best);
     int32_t spent = int32_t(NodesSpent() - noted);
     UnmakeBoardMove(pos, m, 0, side);
     PopRepetition();
