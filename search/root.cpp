@@ -57,9 +57,9 @@ void MoveToFront(int i) {
   root_moves[0] = entry;
 }
 
-void StartSearch(Position& pos) {
+void StartSearch(Position& pos, int side) {
   ClearCounterMoves();
-  printf("epd diagram : %s\n", PrintEPD(pos));
+  printf("epd diagram : %s\n", PrintEPD(pos, side));
 }
 
 void PrepareTables(Position& pos) {
@@ -205,7 +205,7 @@ void ClearSearchTables() {
 
 Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
   if (BitCount(position.all) == 2) return 0;
-  StartSearch(position);
+  StartSearch(position, side);
   expected_move = expected;
   if (book_enabled) {
     Move book_move = seam.probe_book(side);
