@@ -101,7 +101,7 @@ int RunSearchBench(int argc, char** argv) {
     Move best;
     {
       QuietStdout quiet;
-      best = RootSearch(board, board.wtm, depth + 1, 0);
+      best = RootSearch(board, board.wtm, depth, 0);
     }
     double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     uint64_t nodes = uint64_t(uint32_t(search_stats.nodes)) + uint64_t(uint32_t(search_stats.qnodes));

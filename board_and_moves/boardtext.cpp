@@ -30,7 +30,7 @@ void WriteDiagram(const Position& pos, char* out) {
 }
 }  // namespace
 
-const char* PrintEPD(Position& pos) {
+const char* PrintEPD(Position& pos, int side) {
   static const char letters[] = "kqrbnp.PNBRQK";  // index code + 6
   char* p = epd_text;
   for (int rank = 7; rank >= 0; rank--) {
@@ -52,7 +52,7 @@ const char* PrintEPD(Position& pos) {
     if (rank) *p++ = '/';
   }
   *p++ = ' ';
-  *p++ = pos.wtm ? 'w' : 'b';
+  *p++ = side ? 'w' : 'b';
   *p++ = ' ';
   if (!(pos.castling & 15)) *p++ = '-';
   if (pos.castling & WHITE_OO) *p++ = 'K';

@@ -3,6 +3,9 @@
 #pragma once
 #include "board_and_moves/position.h"
 
-const char* PrintEPD(Position& pos);
+// The side field names `side`: the moves of a game leave the position's own `wtm` as the last
+// set-up wrote it, so a search in a game hands the side it searches for.
+const char* PrintEPD(Position& pos, int side);
+inline const char* PrintEPD(Position& pos) { return PrintEPD(pos, pos.wtm); }
 void PrintBoard(Position& pos);
 const char* BoardDiagram(Position& pos);

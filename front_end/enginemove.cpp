@@ -17,7 +17,7 @@ constexpr int32_t RESERVE_CS = 500;
 constexpr int32_t OPENING_PLIES = 25;
 constexpr int32_t OPENING_MOVES_TO_GO = 40;
 constexpr int32_t LATER_MOVES_TO_GO = 28;
-constexpr int32_t GAME_MAX_DEPTH = 60;
+constexpr int32_t GAME_DEEPEST_ITERATION = 59;
 // A share is searched as the rule gives it, however short: at least one centisecond.
 constexpr int32_t CLOCK_SHARE_FLOOR = 1;
 // "st": the interface counts from sending its move to reading ours, the search clock only while
@@ -76,7 +76,7 @@ int32_t FixedMoveBudget(uint32_t seconds) {
 Move SearchGamePosition() {
   game_replaced = 0;
   searching = 1;
-  Move move = RootSearch(board, game_wtm, GAME_MAX_DEPTH, 0);
+  Move move = RootSearch(board, game_wtm, GAME_DEEPEST_ITERATION, 0);
   searching = 0;
   // What a clock share sets holds for its own search only.
   budget_floor = USUAL_BUDGET_FLOOR;

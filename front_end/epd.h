@@ -6,7 +6,8 @@
 
 #include "board_and_moves/position.h"
 
-// report_file may be null (no report); time_per_position is in centiseconds. False when the
+// report_file may be null (no report); time_per_position is in centiseconds and max_depth the
+// deepest iteration in plies. False when the
 // suite could not be read or a file of the run could not be written (each said on standard
 // output).
 bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file, int32_t time_per_position,

@@ -22,7 +22,7 @@ void PrintHelpPages() {
   printf("-analyse <epd filename>\n");
   printf("-outfile <filename to write results to>\n");
   printf("-maxtime <max time for a position to be analysed in seconds (float)>\n");
-  printf("-maxply <max ply to analyse a position>\n");
+  printf("-maxply <max ply to analyse a position: the deepest iteration, 1 ply and up>\n");
   printf("-tag <engine configuration description when analysing EPDs>\n");
   printf("-epdmode : epd output\n\n\n");
   printf("Playing:\n\n");

@@ -57,9 +57,9 @@ void MoveToFront(int i) {
   root_moves[0] = entry;
 }
 
-void StartSearch(Position& pos) {
+void StartSearch(Position& pos, int side) {
   ClearCounterMoves();
-  printf("epd diagram : %s\n", PrintEPD(pos));
+  printf("epd diagram : %s\n", PrintEPD(pos, side));
 }
 
 void PrepareTables(Position& pos) {
@@ -121,6 +121,16 @@ int32_t SearchRootMove(int32_t& alpha, int32_t& beta, int32_t depth, int side, i
   return s;
 }
 
+// A move of a one-ply iteration, scored by the quiescence search straight below the root. That
+// search prunes against the edges of its window, so a narrow window can lift a move past the
+// best and a re-search drop it back with a bound for its score: each move is searched once,
+// from the best so far up with no upper edge, and beats the best only with its true score.
+int32_t SearchOnePlyMove(int32_t alpha, int side, int& need_best) {
+  int32_t s = -Search(-SCORE_INFINITE, -alpha, 0, 1, 1 - side, 1);
+  if (s > alpha) need_best = 1;
+  return s;
+}
+
 void StoreRootResult(int32_t alpha, int32_t beta, int32_t depth, Move best) {
   if (alpha > -SCORE_INFINITE && alpha < beta) {
     StoreHash(alpha, BOUND_EXACT, uint32_t(depth), best);
@@ -153,7 +163,7 @@ void RunIteration(Position& pos, int side) {
     MakeBoardMove(pos, m, 0, side);
     uint32_t noted = NodesSpent();
     current_move[0] = m;
-    int32_t s = SearchRootMove(alpha, beta, d, side, need_best);
+    int32_t s = d == 100 ? SearchOnePlyMove(alpha, side, need_best) : SearchRootMove(alpha, beta, d, side, need_best);
     int32_t spent = int32_t(NodesSpent() - noted);
     UnmakeBoardMove(pos, m, 0, side);
     PopRepetition();
@@ -193,9 +203,9 @@ void ClearSearchTables() {
   ClearHistory();
 }
 
-Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) {
+Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
   if (BitCount(position.all) == 2) return 0;
-  StartSearch(position);
+  StartSearch(position, side);
   expected_move = expected;
   if (book_enabled) {
     Move book_move = seam.probe_book(side);
@@ -211,13 +221,13 @@ Move RootSearch(Position& position, int side, int32_t max_depth, Move expected) 
   if (root_move_count == 0) return 0;
   if (root_move_count == 1 && !analyze_mode) return root_moves[0].move;
   // Iteration n searches n plies (the root's moves, then n - 1 plies below them). An "sd" limit
-  // names the deepest one; a limit of one ply is the only search that starts below two.
-  int32_t first_iteration = 2, last_iteration = max_depth - 1;
+  // names the deepest one in place of the caller's; a deepest of one ply is the only search
+  // that starts below two.
   if (depth_limit > 0) {
     if (!timed_move_search) time_budget = DEPTH_LIMIT_BUDGET;
-    first_iteration = std::min(first_iteration, depth_limit);
-    last_iteration = depth_limit;
+    deepest = depth_limit;
   }
+  int32_t first_iteration = std::min(2, deepest), last_iteration = deepest;
 
   for (iteration_depth = first_iteration; time_budget > 0 && iteration_depth <= last_iteration; iteration_depth++) {
     RunIteration(position, side);

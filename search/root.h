@@ -30,8 +30,8 @@ extern Move best_root_move;
 // lazy margin of the evaluation. The set-up calls it through the seam.
 void ClearSearchTables();
 
-// Iterations of 2, 3, ... plies while the iteration is below max_depth; an "sd" limit of N
-// plies takes its place, N plies the deepest iteration (one ply alone for "sd 1"). Returns the
-// move to play, or 0 when there is none or no iteration could run. The position is `board`:
-// the root works on the one it is handed, and the nodes below it read `board` directly.
-Move RootSearch(Position& position, int side, int32_t max_depth, Move expected);
+// Iterations of 2, 3, ... plies up to `deepest` plies, one ply alone for a deepest of 1; an
+// "sd" limit of N plies takes the place of `deepest`. Returns the move to play, or 0 when there
+// is none or no iteration could run. The position is `board`: the root works on the one it is
+// handed, and the nodes below it read `board` directly.
+Move RootSearch(Position& position, int side, int32_t deepest, Move expected);

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -257,6 +258,44 @@ TEST(EpdRunner, SearchesEachPositionForMaxtime) {
     double seconds = std::strtod(a.run.out.c_str() + at + label.size(), nullptr);
     EXPECT_GE(seconds, row.least) << row.maxtime;
     EXPECT_LE(seconds, row.most) << row.maxtime;
+  }
+}
+
+// The depths of the iteration lines in the report, one list for each position searched.
+std::vector<std::vector<int>> IterationDepths(const std::vector<std::string>& report) {
+  std::vector<std::vector<int>> positions;
+  for (const std::string& line : report) {
+    int depth = 0, score = 0, seconds = 0, moves_at = 0;
+    long long nodes = 0, qnodes = 0;
+    if (line.rfind("Analysing position : ", 0) == 0) positions.emplace_back();
+    else if (!positions.empty() && std::sscanf(line.c_str(), "%d.\t%d\t%d\t%lld\t%lld\t%n", &depth, &score, &seconds,
+                                               &nodes, &qnodes, &moves_at) == 5 && moves_at > 0)
+      positions.back().push_back(depth);
+  }
+  return positions;
+}
+
+// "-maxply N" makes N plies the deepest iteration for every N from one up, by the rule of
+// "sd": two plies first, or the one ply alone. A queen left hanging is taken at one ply, and
+// a depth limit never reads as a lack of time.
+TEST(EpdRunner, MaxplyIsTheDeepestIteration) {
+  const std::string suite =
+      "rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - bm Bxg5; id \"hanging queen\";\n"
+      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - id \"quiet\";\n"
+      "8/5pk1/6p1/8/3R4/6P1/r4PK1/8 b - - id \"rook ending\";\n";
+  for (int plies = 1; plies <= 5; plies++) {
+    SCOPED_TRACE("-maxply " + std::to_string(plies));
+    Analysis a = Analyse(suite, {"-maxply", std::to_string(plies), "-maxtime", "100", "-outfile", "report.txt"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+    EXPECT_EQ(a.run.out.find("Problem : zero time !"), std::string::npos) << a.run.out;
+    std::vector<int> expected;
+    for (int depth = std::min(plies, 2); depth <= plies; depth++) expected.push_back(depth);
+    const std::vector<std::vector<int>> depths = IterationDepths(a.report);
+    ASSERT_EQ(depths.size(), 3u) << a.report_text;
+    for (const std::vector<int>& position : depths) EXPECT_EQ(position, expected) << a.report_text;
+    EXPECT_NE(a.report_text.find("  from the rest, best moves found = 1 (100%)\n"), std::string::npos)
+        << a.report_text;
+    EXPECT_EQ(a.notfound, "");
   }
 }
 
@@ -760,7 +799,7 @@ TEST(EpdRunner, ReadsTheFirstBestMoveOfEveryBratkoKopecLine) {
 }
 
 // The published mate suites at a small depth: all mates in 2 need three plies and mates in 3
-// five, within reach of the iterations below -maxply. A handful of positions have a second
+// five, within reach of the -maxply iterations. A handful of positions have a second
 // mating first move the suite does not name, or a quiet first move that the null move hides
 // at these depths, so the bar leaves room for a few.
 TEST(EpdRunner, SolvesTheMateSuites) {
@@ -769,8 +808,8 @@ TEST(EpdRunner, SolvesTheMateSuites) {
     int positions, min_found;
   };
   const std::vector<Row> rows = {
-      {"mate2.epd", "6", 166, 164},
-      {"mate3.epd", "7", 375, 360},
+      {"mate2.epd", "5", 166, 164},
+      {"mate3.epd", "6", 375, 360},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);

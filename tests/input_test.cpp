@@ -30,7 +30,7 @@ const char* const HELP_PAGES =
     "-analyse <epd filename>\n"
     "-outfile <filename to write results to>\n"
     "-maxtime <max time for a position to be analysed in seconds (float)>\n"
-    "-maxply <max ply to analyse a position>\n"
+    "-maxply <max ply to analyse a position: the deepest iteration, 1 ply and up>\n"
     "-tag <engine configuration description when analysing EPDs>\n"
     "-epdmode : epd output\n\n\n"
     "Playing:\n\n"

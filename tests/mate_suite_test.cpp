@@ -44,7 +44,7 @@ void ExpectMates(const char* file, int moves) {
     PrepareSearch(row.fen.c_str());
     CaptureStdout();
     Move bm = TestMove(row.bm.c_str(), board.wtm);
-    Move m = RootSearch(board, board.wtm, 2 * moves + 2, 0);
+    Move m = RootSearch(board, board.wtm, 2 * moves + 1, 0);
     GetCapturedStdout();
     ASSERT_NE(bm, 0u) << row.fen << " bm " << row.bm;
     EXPECT_GE(iteration_score, SCORE_MATE_BOUND) << row.fen << " bm " << row.bm;

@@ -66,7 +66,7 @@ TEST(RootSearch, FindsMatesWithExactScores) {
     Move expected = LegalMove(row.move);
     ASSERT_NE(expected, 0u) << row.what;
     CaptureStdout();
-    Move m = RootSearch(board, board.wtm, 12, 0);
+    Move m = RootSearch(board, board.wtm, 11, 0);
     GetCapturedStdout();
     EXPECT_EQ(m, expected) << row.what;
     EXPECT_EQ(iteration_score, row.score) << row.what;
@@ -79,55 +79,54 @@ TEST(RootSearch, ReturnsBeforeAnyIterationWhenThereIsNothingToSearch) {
     const char* what;
     const char* fen;
     int analyze;
-    int32_t max_depth;
     const char* move;  // null: no move returned
     bool end_lines;    // "Time to analyse position : " printed
-    bool zero_time;    // "Problem : zero time !" printed
   };
   const std::vector<Row> rows = {
-      {"a single reply outside analysis", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 0, 60, "h1g2", false, false},
-      {"a single reply in analysis is searched", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 1, 60, "h1g2", true, false},
-      {"checkmated: no legal move", "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 0, 60, nullptr, false, false},
-      {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, 60, nullptr, false, false},
-      {"a depth limit of 2 runs no iteration", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 2,
-       nullptr, true, true},
+      {"a single reply outside analysis", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 0, "h1g2", false},
+      {"a single reply in analysis is searched", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 1, "h1g2", true},
+      {"checkmated: no legal move", "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 0, nullptr, false},
+      {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, nullptr, false},
   };
   for (const Row& row : rows) {
     PrepareSearch(row.fen);
     analyze_mode = row.analyze;
     Move expected = row.move ? LegalMove(row.move) : 0;
     CaptureStdout();
-    Move m = RootSearch(board, board.wtm, row.max_depth, 0);
+    Move m = RootSearch(board, board.wtm, 59, 0);
     std::string out = GetCapturedStdout();
     EXPECT_EQ(m, expected) << row.what;
     EXPECT_EQ(out.rfind("epd diagram : ", 0), 0u) << row.what;
     EXPECT_EQ(out.find("Time to analyse position : ") != std::string::npos, row.end_lines) << row.what << out;
-    EXPECT_EQ(out.find("Problem : zero time !\n") != std::string::npos, row.zero_time) << row.what << out;
+    EXPECT_EQ(out.find("Problem : zero time !"), std::string::npos) << row.what << out;
   }
 }
 
 TEST(RootSearch, TwoBareKingsReturnAtOnceAndPrintNothing) {
   PrepareSearch("8/8/3k4/8/8/4K3/8/8 w - - 0 1");
   CaptureStdout();
-  EXPECT_EQ(RootSearch(board, board.wtm, 60, 0), 0u);
+  EXPECT_EQ(RootSearch(board, board.wtm, 59, 0), 0u);
   EXPECT_EQ(GetCapturedStdout(), "");
 }
 
 TEST(RootSearch, DepthAndTimeLimits) {
   struct Row {
     const char* what;
-    int32_t max_depth, sd;
+    int32_t deepest, sd;
     int32_t first_iteration, last_iteration;
     int32_t timed = 0;
   };
   const std::vector<Row> rows = {
-      {"max depth 3 runs one iteration", 3, 0, 2, 2},
-      {"max depth 5 runs up to four plies", 5, 0, 2, 4},
+      {"a deepest of 1 runs one iteration of one ply", 1, 0, 1, 1},
+      {"a deepest of 2 runs one iteration", 2, 0, 2, 2},
+      {"a deepest of 4 runs up to four plies", 4, 0, 2, 4},
       {"an sd of 1 runs one iteration of one ply", 60, 1, 1, 1},
       {"an sd of 2 runs one iteration of two plies", 60, 2, 2, 2},
-      {"an sd of 2 is the deepest below a larger maximum", 4, 2, 2, 2},
-      {"an sd of 4 replaces the maximum", 60, 4, 2, 4},
-      {"an sd of 4 replaces a smaller maximum", 3, 4, 2, 4},
+      {"an sd of 2 is the deepest below a larger one", 3, 2, 2, 2},
+      {"an sd of 4 replaces the deepest", 60, 4, 2, 4},
+      {"an sd of 4 replaces a smaller deepest", 2, 4, 2, 4},
+      {"an sd of 4 replaces a deepest of one ply", 1, 4, 2, 4},
+      {"an sd of 1 replaces a larger deepest", 4, 1, 1, 1},
       {"an sd of 4 ends a search on a clock share too", 60, 4, 2, 4, 1},
       {"an sd of 1 ends a search on a clock share too", 60, 1, 1, 1, 1},
   };
@@ -136,7 +135,7 @@ TEST(RootSearch, DepthAndTimeLimits) {
     depth_limit = row.sd;
     timed_move_search = row.timed;
     CaptureStdout();
-    RootSearch(board, board.wtm, row.max_depth, 0);
+    RootSearch(board, board.wtm, row.deepest, 0);
     std::string out = GetCapturedStdout();
     for (int d = 1; d < row.first_iteration; d++) EXPECT_EQ(ThinkingLinesOfDepth(out, d), 0) << row.what << d;
     for (int d = row.first_iteration; d <= row.last_iteration; d++)
@@ -149,22 +148,22 @@ TEST(RootSearch, DepthAndTimeLimits) {
   depth_limit = 0;
 }
 
-// "sd N" searches what the fixed-depth search of N plies searches (the bench's, which hands
-// the root N + 1 as the depth it stays below): node for node the same tree. One ply is the
-// root's moves alone, each scored by the quiescence search.
+// "sd N" searches what the fixed-depth search of N plies searches (the bench's and the EPD
+// runner's, which hand the root N as its deepest iteration): node for node the same tree. One
+// ply is the root's moves alone, each scored by the quiescence search.
 TEST(RootSearch, AnSdSearchIsTheFixedDepthSearchOfItsPlies) {
   const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-  auto nodes_of = [fen](int32_t sd, int32_t max_depth) {
+  auto nodes_of = [fen](int32_t sd, int32_t deepest) {
     PrepareSearch(fen);
     depth_limit = sd;
     CaptureStdout();
-    RootSearch(board, board.wtm, max_depth, 0);
+    RootSearch(board, board.wtm, deepest, 0);
     GetCapturedStdout();
     depth_limit = 0;
     return std::make_pair(search_stats.nodes, search_stats.qnodes);
   };
-  for (int32_t plies = 2; plies <= 5; plies++)
-    EXPECT_EQ(nodes_of(plies, 60), nodes_of(0, plies + 1)) << plies << " plies";
+  for (int32_t plies = 1; plies <= 5; plies++)
+    EXPECT_EQ(nodes_of(plies, 60), nodes_of(0, plies)) << plies << " plies";
   // the root is the one full-width node; below its moves only the quiescence search ran
   auto [nodes, qnodes] = nodes_of(1, 60);
   EXPECT_EQ(nodes, 1);
@@ -201,7 +200,7 @@ TEST(RootSearch, ThinkingOutputOfARealSearch) {
   const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
   PrepareSearch(fen);
   CaptureStdout();
-  Move m = RootSearch(board, board.wtm, 4, 0);
+  Move m = RootSearch(board, board.wtm, 3, 0);
   std::string out = GetCapturedStdout();
   ASSERT_NE(m, 0u);
   // The diagram line, a whole thinking line for each new best move and each iteration, the
@@ -245,7 +244,7 @@ TEST(RootSearch, LeavesThePositionAndRepetitionListsAsTheyWere) {
   for (int32_t budget : {1000000, 25}) {
     time_budget = budget;
     CaptureStdout();
-    RootSearch(board, board.wtm, budget > 100 ? 5 : 60, 0);
+    RootSearch(board, board.wtm, budget > 100 ? 4 : 59, 0);
     GetCapturedStdout();
     EXPECT_EQ(CheckInvariants(board, board.wtm), "");
     EXPECT_EQ(std::memcmp(&before, &board, sizeof(Position)), 0) << budget;
@@ -263,7 +262,7 @@ TEST(RootSearch, ChoosesARepetitionWhenLosing) {
   list.keys[list.count++] = board.hashcode;
   UnmakeBoardMove(board, repeat, 0, board.wtm);
   CaptureStdout();
-  Move m = RootSearch(board, board.wtm, 5, 0);
+  Move m = RootSearch(board, board.wtm, 4, 0);
   GetCapturedStdout();
   EXPECT_EQ(m, repeat);
   EXPECT_EQ(iteration_score, 0);

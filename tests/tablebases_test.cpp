@@ -222,7 +222,7 @@ int32_t RootScore(const std::string& fen) {
   PrepareSearch(fen.c_str());
   analyze_mode = 1;  // a single legal move is searched too
   CaptureStdout();
-  RootSearch(board, board.wtm, 4, 0);
+  RootSearch(board, board.wtm, 3, 0);
   GetCapturedStdout();
   analyze_mode = 0;
   return iteration_score;

@@ -637,6 +637,42 @@ TEST(XboardProtocol, SetboardTakesSideCastlingAndEnPassantFromTheFen) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+// The "epd diagram" line of every search names the side the search is for, which moves of a
+// game change while the position's own side stays as the last set-up wrote it.
+TEST(XboardProtocol, TheDiagramLineNamesTheSideToMove) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string searched;  // the output after which the search starts
+    std::string side;      // of its diagram line
+  };
+  const std::string black_on_move = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+  const std::vector<Row> rows = {
+      {"a game after White's first move", {"new", "force", "e2e4", "sd 2", "go"}, "[go]", "b"},
+      {"a game after a move of each side", {"new", "force", "e2e4", "e7e5", "sd 2", "go"}, "[go]", "w"},
+      {"a set-up with Black to move, after Black's move", {"setboard " + black_on_move, "force", "e7e5", "sd 2", "go"},
+       "[go]", "w"},
+      {"analysis after White's first move", {"new", "force", "e2e4", "analyze"}, "[analyze]", "b"},
+      {"a hint after White's first move", {"new", "force", "e2e4", "sd 2", "hint"}, "[hint]", "b"},
+      {"pondering after the engine's move for White", {"new", "hard", "sd 2", "go"}, "Starting pondering :", "b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EngineSession engine;
+    engine.SendLines(row.lines);
+    ASSERT_TRUE(engine.WaitFor(row.searched, 60)) << engine.Output();
+    ASSERT_TRUE(engine.WaitFor("epd diagram : ", 60)) << engine.Output();
+    ASSERT_TRUE(engine.WaitFor("\n", 60)) << engine.Output();
+    const std::string& out = engine.Output();
+    const size_t at = out.find("epd diagram : ", out.find(row.searched)) + std::string("epd diagram : ").size();
+    const std::string diagram = out.substr(at, out.find('\n', at) - at);
+    ASSERT_NE(diagram.find(' '), std::string::npos) << out;
+    EXPECT_EQ(diagram.substr(diagram.find(' '), 3), " " + row.side + " ") << out;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+  }
+}
+
 TEST(XboardProtocol, PlayotherLeavesForceModeForTheSideNotToMove) {
   EngineSession engine;
   engine.SendLines({QUICK, "force", "setboard " + ONE_REPLY_AFTER_BLACK,

@@ -372,6 +372,69 @@ TEST(XboardStrengthLevel, TheEasiestLevelAnswersFromOnePly) {
   EXPECT_EQ(engine.Finish(), 0);
 }
 
+struct OnePlyRow {
+  const char* what;
+  const char* fen;
+  const char* best;  // the move to play in standard notation, "" for none in particular
+};
+
+void PrintTo(const OnePlyRow& row, std::ostream* os) { *os << row.what; }
+
+class XboardOnePly : public ::testing::TestWithParam<OnePlyRow> {};
+
+// A one-ply search scores each root move by the quiescence search alone, and shows a move as
+// the new best only with its true score, above the one before it; the engine plays the move
+// its last line shows. No line shows a bound for a score: no mate longer than the two moves
+// that one ply with its captures and evasions can see, no score past fifty pawns.
+TEST_P(XboardOnePly, EachNewBestScoresAboveTheOneBefore) {
+  EngineSession engine;
+  engine.SendLines({"xboard", "setboard " + std::string(GetParam().fen), "sd 1", "post", "go"});
+  std::vector<SearchOutput> searches = SearchesOnceAnswered(engine, "\nmove ");
+  ASSERT_EQ(searches.size(), 1u) << engine.Output();
+  const std::vector<std::string>& thinking = searches[0].thinking;
+  ASSERT_GE(thinking.size(), 2u) << engine.Output();
+  std::vector<ThinkingLine> lines;
+  for (const std::string& text : thinking) {
+    ThinkingLine line;
+    ASSERT_TRUE(ParseThinkingLine(text, &line)) << text;
+    EXPECT_EQ(line.depth, 1) << text;
+    const int mate_moves = std::abs(line.score) - 100000;
+    EXPECT_LE(mate_moves > 0 ? mate_moves : 0, 2) << text;
+    EXPECT_TRUE(mate_moves > 0 || std::abs(line.score) <= 5000) << text;
+    lines.push_back(line);
+  }
+  for (size_t i = 1; i + 1 < lines.size(); i++)
+    EXPECT_GT(lines[i].score, lines[i - 1].score) << thinking[i] << " after " << thinking[i - 1];
+  // the iteration's line repeats its last new best
+  EXPECT_EQ(lines.back().score, lines[lines.size() - 2].score) << thinking.back();
+  EXPECT_EQ(lines.back().moves, lines[lines.size() - 2].moves) << thinking.back();
+  ASSERT_FALSE(lines.back().moves.empty()) << thinking.back();
+  const std::string shown = lines.back().moves[0];
+  if (*GetParam().best) {
+    EXPECT_EQ(shown, GetParam().best) << engine.Output();
+  }
+  SetBoard(board, GetParam().fen);
+  char coordinates[8];
+  MoveToCoordinates(TestMove(shown.c_str(), board.wtm), coordinates);
+  EXPECT_EQ(CountOf(engine.Output(), std::string("\nmove ") + coordinates + "\n"), 1) << engine.Output();
+  EXPECT_EQ(engine.Finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, XboardOnePly,
+    ::testing::Values(
+        OnePlyRow{"most moves lose to Qxf2 mate", "rnb1k1r1/pppp1ppp/4p3/5P2/6nq/b7/PPPPPN1P/R1BQKB1R w KQq - 0 1", ""},
+        OnePlyRow{"most moves lose to Qxf7 mate", "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3",
+                  ""},
+        OnePlyRow{"most moves lose to Qxf2 mate, and the queen hangs",
+                  "rnb1k1nr/pppp1ppp/8/2b1p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4", "Nxh4"},
+        OnePlyRow{"most moves lose to Qxf7 mate, and the queen hangs",
+                  "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 4 4", "Nxh5"},
+        OnePlyRow{"a queen left hanging", "rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3", "Bxg5"},
+        OnePlyRow{"a quiet middle game", "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ - 0 9", ""},
+        OnePlyRow{"a quiet middle game, Black to move",
+                  "r2q1rk1/pp1bbppp/2n1pn2/3p4/2PP4/P1N1PN2/1P1BBPPP/R2QK2R b KQ - 0 10", ""}));
+
 // "st" bounds the engine's own move only: an analysis under it goes on deepening from one
 // start until it is left, and a ponder search runs past the time of a move.
 TEST(XboardFixedTime, AnalysisRunsOnUnderAFixedTimeAMove) {
