@@ -259,18 +259,25 @@ void OpenTag() {
   StartTagText(PGN_TAG);
 }
 
+// The game's text before the word being read goes, and with it what it told of the first move.
+void DropTextBeforeWord() {
+  PgnGameState& game = pgn_game;
+  const int32_t length = game.length - game.word_start;
+  memmove(pgn_text.text, pgn_text.text + game.word_start, size_t(length) + 1);
+  game.length = length;
+  game.word_start = 0;
+  game.moves_kept = 0;
+  game.moves_line = 0;
+  game.first_number = -1;
+}
+
 // What came after a game's tags gave the replay no move: the rest of a tag broken across lines,
 // or a remark. It is passed over, and the tags after it are the same game's.
 void DropStrayText() {
-  PgnGameState& game = pgn_game;
-  game.state = PGN_IDLE;
-  pgn_text.text[0] = 0;
-  game.length = game.word_start = 0;
-  game.moves_kept = 0;
-  game.first_move_seen = false;
-  game.first_number = -1;
-  game.variation_depth = 0;
-  game.tags_parted = true;
+  DropTextBeforeWord();  // a bracket has ended the last word: no word is being read
+  pgn_game.state = PGN_IDLE;
+  pgn_game.variation_depth = 0;
+  pgn_game.tags_parted = true;
 }
 
 // A tag inside the moves ends the game, unless the game has tags and its text so far gives the
@@ -332,19 +339,8 @@ void AddToWord(char c, bool line_start) {
 // text was a stray line after the game's tags (the rest of its last tag broken across lines),
 // and its moves begin here.
 bool BeginsMovesAnew(const PgnGameState& game) {
-  return game.have_tags && game.first_move_seen && game.word_at_line_start && MoveNumberOf(game.word) == 1 &&
+  return game.have_tags && game.moves_line > 0 && game.word_at_line_start && MoveNumberOf(game.word) == 1 &&
          !ReplayReadsAMove(pgn_text.text);
-}
-
-void DropTextBeforeWord() {
-  PgnGameState& game = pgn_game;
-  const int32_t length = game.length - game.word_start;
-  memmove(pgn_text.text, pgn_text.text + game.word_start, size_t(length) + 1);
-  game.length = length;
-  game.word_start = 0;
-  game.moves_kept = 0;
-  game.first_move_seen = false;
-  game.first_number = -1;
 }
 
 // A word of the main line has ended: its marker ends the game. Up to the game's first move, the
@@ -356,13 +352,10 @@ void EndMainLineWord() {
     return;
   }
   if (BeginsMovesAnew(game)) DropTextBeforeWord();
-  if (!game.first_move_seen && game.word[0]) {
+  if (game.moves_line == 0 && game.word[0]) {
     const int64_t number = MoveNumberOf(game.word);
     if (number >= 0) game.first_number = number;
-    if (WordHoldsMove(game.word)) {
-      game.first_move_seen = true;
-      game.moves_line = pgn_file.line;
-    }
+    if (WordHoldsMove(game.word)) game.moves_line = pgn_file.line;
   }
   game.word[0] = 0;
   game.word_length = 0;

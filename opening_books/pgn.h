@@ -74,9 +74,8 @@ struct PgnGameState {
   int64_t first_line = 0;    // the line where the game began
   bool have_tags = false;
   bool tags_parted = false;  // a blank line, a comment or a stray line has come after them
-  bool first_move_seen = false;
   int64_t first_number = -1;  // the move number before the first move, -1 for none
-  int64_t moves_line = 0;     // the line of the first move
+  int64_t moves_line = 0;     // the line of the first move, 0 until it is read
   char tag_names[PGN_TAG_NAMES][PGN_WORD_SIZE] = {};
   int32_t tag_name_count = 0;
   bool set_up = false;

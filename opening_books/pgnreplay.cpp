@@ -2,7 +2,7 @@
 // evaluations passed over, and the moves taken in turn, White's first, up to the full moves
 // asked for. The reader asks the same reading whether a game's text gives a move at all.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
