@@ -299,18 +299,20 @@ bool IsTagNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// A bracket inside the moves opens a tag only where a tag's name and the quote of its value
-// follow it; any other bracket ([%clk 0:04:55], [x]) is passed over to its closing bracket or
-// the line end.
+// A bracket inside the moves opens a tag only where a tag's name and its value follow it: a
+// quote, or after a blank anything but the closing bracket (a value in typographic quotes is a
+// malformed tag, not text). Any other bracket ([%clk 0:04:55], [x]) is passed over to its
+// closing bracket or the line end.
 void ReadTagHeadChar(char c) {
   PgnTagState& tag = pgn_tag;
-  if (c == '"' && tag.name_length > 0) {
+  const bool blank = c != '\n' && c != 0 && IsPgnSeparator(c);
+  if (tag.name_length > 0 && (c == '"' || (tag.name_ended && !blank && c != ']' && c != '\n' && c != 0))) {
     OpenTagInMoves();
     ReadTagChar(c);
   } else if (IsTagNameChar(c) && !tag.name_ended) {
     tag.name_length++;
     AppendTagChar(c);
-  } else if (c != '\n' && c != 0 && IsPgnSeparator(c)) {
+  } else if (blank) {
     tag.name_ended = tag.name_length > 0;
     AppendTagChar(c);
   } else {

@@ -35,6 +35,8 @@ const std::string QUEENS_GAMBIT = "1. d4 d5 2. c4 e6\n3. Nc3 Nf6 4. Bg5 Be7 1-0\
 const std::string RETI = "1. Nf3 d5 2. c4 e6 3. d4 Nf6 1-0\n";
 const std::string CYRILLIC_KNIGHT = "\xD0\x9A";
 const std::string GREEK_KNIGHT = "\xCE\x99";
+const std::string OPEN_QUOTE = "\xE2\x80\x9C";  // typographic quotes, as word processors write them
+const std::string CLOSE_QUOTE = "\xE2\x80\x9D";
 
 const std::vector<TwinRow> twin_rows = {
     // The rest of a tag broken across lines, or a remark, between two tags.
@@ -84,6 +86,11 @@ const std::vector<TwinRow> twin_rows = {
      Gives::NO_RECORD_OUTSIDE_THE_TWINS},
     {"a clock mark on a line of its own", TAGS + "1. e4 e5\n[%clk 0:04:55]\n2. Nf3 Nc6 1-0\n",
      TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n", Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+    {"the next game's tags in typographic quotes after moves without a marker",
+     TAGS + "1. e4 e5 2. Nf3\n\n[Event " + OPEN_QUOTE + "y" + CLOSE_QUOTE + "]\n[Result " + OPEN_QUOTE + "1-0" +
+         CLOSE_QUOTE + "]\n\n1. d4 Nf6 2. c4 e6 1-0\n",
+     TAGS + "1. e4 e5 2. Nf3\n\n[Event \"y\"]\n[Result \"1-0\"]\n\n1. d4 Nf6 2. c4 e6 1-0\n", Gives::TWINS_RECORDS,
+     {"2 games read, 2 replayed"}},
     // Moves that do not begin at move 1: the game's beginning was lost.
     {"a fragment from move 3", TAGS + "3. Nc3 Nf6 4. Bg5 e6 1-0\n", "", Gives::NO_RECORD,
      {"1 left out whose moves do not begin at move 1\n", "Line 4: a game whose moves begin at move 3, left out\n"}},
