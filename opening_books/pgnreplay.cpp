@@ -1,16 +1,11 @@
-// Reading one game's main line: its words are read in order, move numbers, NAGs, marks and
-// evaluations passed over, and the moves taken in turn, White's first, up to the full moves
-// asked for. The reader asks the same reading whether a game's text gives a move at all.
-#include <algorithm>
-#include <cstdint>
+#include "opening_books/pgnreplay.h"
+
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
 #include "board_and_moves/setup.h"
-#include "opening_books/pgn.h"
 #include "opening_books/tempfile.h"
 
 namespace {
@@ -28,19 +23,6 @@ void SetUpGameStart() {
   board = start;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsMark(char c) { return c == '!' || c == '?' || c == '+' || c == '#'; }
-
-// What some writers put after a move in place of a NAG: an evaluation as text, in ASCII or as
-// the UTF-8 signs of printed scoresheets (plus-minus, minus-plus, the slight edges, unclear), or
-// the mark of an en-passant capture.
-bool IsTextEvaluation(const char* word) {
-  for (const char* text : {"+-", "-+", "+/-", "-/+", "=", "+=", "=+", "+/=", "=/+", "~", "e.p.", "\u00b1", "\u2213",
-                           "\u2a72", "\u2a71", "\u221e"})
-    if (strcmp(word, text) == 0) return true;
-  return false;
-}
-
 // A figurine (a knight sign before f3, in UTF-8) or a letter of another alphabet: no move of
 // this notation.
 bool HoldsByteAbove127(const char* text) {
@@ -49,77 +31,45 @@ bool HoldsByteAbove127(const char* text) {
   return false;
 }
 
-// The word behind its move number (12. 12... 12.e4, 12 alone, ... alone) or the word itself:
-// 0-0 is castling.
-const char* PastMoveNumber(const char* word) {
-  const char* at = word;
-  while (IsDigit(*at)) at++;
-  if (*at != 0 && *at != '.') return word;
-  while (*at == '.') at++;
-  return at;
-}
-
-// The move a word holds, without a move number before it and the check and annotation marks
-// after it (Nf3+ e4!?); empty for a word that holds none (a number, "...", a NAG such as $1, a
-// mark or an evaluation on its own).
-char* MoveOfWord(char* word) {
-  if (word[0] == '$' || IsTextEvaluation(word)) return word + strlen(word);
-  char* move = word + (PastMoveNumber(word) - word);
-  size_t length = strlen(move);
-  while (length > 0 && IsMark(move[length - 1])) move[--length] = 0;
-  return move;
-}
-
-// The text's next move for the replay: move numbers, NAGs, marks and evaluations passed over.
-// Null at the end of the text or at its marker; else where the word ends, `move` pointing into it.
-const char* NextMoveWord(const char* at, char word[PGN_WORD_SIZE], const char** move) {
-  for (at = NextPgnWord(at, word); word[0] && !IsTerminationMarker(word); at = NextPgnWord(at, word)) {
-    *move = MoveOfWord(word);
-    if ((*move)[0] != 0) return at;
-  }
-  return nullptr;
-}
-
-// A figurine or another alphabet's letter is no move of this notation.
 Move ReadMove(const char* text, int side, bool echo) {
   if (HoldsByteAbove127(text)) return 0;
   return WithNamedPromotion(echo ? TestMove(text, side) : ReadSanMove(text, side), text);
 }
 
-}  // namespace
-
-bool WordHoldsMove(const char* word) {
-  char copy[PGN_WORD_SIZE];
-  NextPgnWord(word, copy);
-  return MoveOfWord(copy)[0] != 0;
+const char* ResultOf(const char* text) {
+  for (const char* result : {"1-0", "0-1", "1/2-1/2"})
+    if (strcmp(text, result) == 0) return result;
+  return nullptr;
 }
 
-int64_t MoveNumberOf(const char* word) {
-  if (!IsDigit(word[0]) || PastMoveNumber(word) == word) return -1;
-  int64_t number = 0;
-  for (; IsDigit(*word); word++) number = std::min<int64_t>(number * 10 + (*word - '0'), INT32_MAX);
-  return number;
+// The marker that ends the main line, or the [Result] tag when the movetext has none; null for
+// a game without a result ('*').
+const char* GameResult(const PgnWord* words, int32_t count, const char* tag_result) {
+  if (count > 0 && words[count - 1].kind == PGN_RESULT) return ResultOf(words[count - 1].text);
+  return ResultOf(tag_result);
 }
 
-bool ReplayReadsAMove(const char* movetext) {
-  char word[PGN_WORD_SIZE];
-  const char* move = nullptr;
-  if (NextMoveWord(movetext, word, &move) == nullptr) return false;
-  SetUpGameStart();
-  return ReadMove(move, WHITE, false) != 0;
+// A game's moves begin at move 1: the number before its first move says where they begin.
+PgnReplay FirstNumberCheck(const PgnWord* words, int32_t count) {
+  PgnReplay replay = {REPLAY_WHOLE, 0, -1};
+  for (int32_t i = 0; i < count; i++) {
+    if (words[i].kind == PGN_MOVE_NUMBER) replay.number = words[i].number;
+    if (words[i].kind != PGN_MOVE) continue;
+    if (replay.number >= 0 && replay.number != 1) replay = {REPLAY_FRAGMENT, words[i].line, replay.number};
+    break;
+  }
+  return replay;
 }
 
-bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text) {
+// The moves up to the plies asked for, White's first; false when one could not be converted.
+bool ReplayMoves(const PgnWord* words, int32_t count, int32_t full_moves, const char* result) {
   SetUpGameStart();
   SavePlyState(0);
   uint64_t key_before = board.hashcode;
   int side = WHITE;
-  const char* at = movetext;
-  for (int32_t plies = 0; plies < 2 * full_moves;) {
-    char word[PGN_WORD_SIZE];
-    const char* text = nullptr;
-    at = NextMoveWord(at, word, &text);
-    if (at == nullptr) return true;
+  for (int32_t i = 0, plies = 0; i < count && plies < 2 * full_moves; i++) {
+    if (words[i].kind != PGN_MOVE) continue;
+    const char* text = words[i].text;
     const Move move = ReadMove(text, side, true);
     if (move == 0) {
       if (IsGameResult(text)) return true;
@@ -127,10 +77,30 @@ bool ParsePgn(const char* movetext, int32_t full_moves, const char* result_text)
       return false;
     }
     MakeBoardMove(board, move, 0, side);
-    AddTempRecord(temp_out, key_before, board.hashcode, result_text);
+    AddTempRecord(temp_out, key_before, board.hashcode, result);
     key_before = board.hashcode;
     side = 1 - side;
     plies++;
   }
   return true;
+}
+
+}  // namespace
+
+bool ReplayReadsAMove(const PgnWord* words, int32_t count) {
+  for (int32_t i = 0; i < count; i++) {
+    if (words[i].kind != PGN_MOVE) continue;
+    SetUpGameStart();
+    return ReadMove(words[i].text, WHITE, false) != 0;
+  }
+  return false;
+}
+
+PgnReplay ParsePgn(const PgnWord* words, int32_t count, int32_t full_moves, const char* tag_result) {
+  PgnReplay replay = FirstNumberCheck(words, count);
+  if (replay.outcome != REPLAY_WHOLE) return replay;
+  const char* result = GameResult(words, count, tag_result);
+  if (result == nullptr) return {REPLAY_NO_RESULT, 0, 0};
+  if (!ReplayMoves(words, count, full_moves, result)) replay.outcome = REPLAY_STOPPED;
+  return replay;
 }

@@ -11,6 +11,7 @@
 #include "board_and_moves/setup.h"
 #include "opening_books/bookfile.h"
 #include "opening_books/pgn.h"
+#include "opening_books/pgngames.h"
 #include "tests/book_files.h"
 #include "tests/engine_session.h"
 #include "tests/row_name.h"
@@ -491,24 +492,24 @@ TEST(Pgn, AMainLineWithoutMemoryEndsTheStep) {
 // Lines are counted past 2^31 (a stream of 2 GB) and named by their numbers.
 TEST(Pgn, LinesAreCountedPastTwoToTheThirtyOne) {
   StartPgnFile(12);
-  pgn_file.line = INT32_MAX;
+  pgn_tokens.line = INT32_MAX;
   for (char c : std::string("\n[Event\n")) PgnTokenizerPutChar(c);
-  EXPECT_EQ(pgn_file.line, int64_t(INT32_MAX) + 2);
-  ASSERT_EQ(pgn_file.note_count, 1);
-  EXPECT_EQ(pgn_file.notes[0].line, int64_t(INT32_MAX) + 1);
+  EXPECT_EQ(pgn_tokens.line, int64_t(INT32_MAX) + 2);
+  ASSERT_EQ(pgn_report.note_count, 1);
+  EXPECT_EQ(pgn_report.notes[0].line, int64_t(INT32_MAX) + 1);
 }
 
 // A second file read in one process starts outside the first one's comment and game.
 TEST(Pgn, ASecondFileStartsAfresh) {
   StartPgnFile(12);
   for (char c : std::string("[Event \"a\"]\n\n1. e4 {never closed\n")) PgnTokenizerPutChar(c);
-  ASSERT_EQ(pgn_file.comment, PGN_BRACE_COMMENT);
+  ASSERT_EQ(pgn_tokens.comment, PGN_BRACE_COMMENT);
   StartPgnFile(12);
-  EXPECT_EQ(pgn_file.comment, PGN_NO_COMMENT);
-  EXPECT_EQ(pgn_file.line, 1);
-  EXPECT_EQ(pgn_game.state, PGN_IDLE);
+  EXPECT_EQ(pgn_tokens.comment, PGN_NO_COMMENT);
+  EXPECT_EQ(pgn_tokens.line, 1);
+  EXPECT_EQ(pgn_game.part, PGN_BEFORE_MOVES);
   EXPECT_FALSE(pgn_game.have_tags);
-  EXPECT_EQ(pgn_text.text[0], 0);
+  EXPECT_EQ(pgn_words.count, 0);
 }
 
 // The key of 1. e4, worked out by hand from the key generator's seed apart from the engine: the

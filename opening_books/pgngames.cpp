@@ -1,0 +1,241 @@
+#include "opening_books/pgngames.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+PgnReport pgn_report;
+PgnGameState pgn_game;
+
+namespace {
+
+constexpr int32_t FIRST_WORD_ROOM = 256;
+PgnWord first_word_room[FIRST_WORD_ROOM];
+
+}  // namespace
+
+PgnWords pgn_words = {first_word_room, 0, FIRST_WORD_ROOM};
+
+PgnWords::~PgnWords() {
+  if (words != first_word_room) free(words);
+}
+
+namespace {
+
+// Every game starts with no tags and no words.
+void StartPgnGame() {
+  pgn_game = PgnGameState{};
+  pgn_words.count = 0;
+}
+
+// Room for one more word: twice the room there was, but no more than the words kept can fill
+// (each move up to the plies asked for, a move number before each and one more, the marker).
+// A game whose words find no memory ends the step, which says so.
+bool HasWordRoom() {
+  if (pgn_words.count < pgn_words.room) return true;
+  if (pgn_report.memory_short_line > 0) return false;
+  const int64_t most = 4 * int64_t(pgn_report.max_moves) + 4;
+  const int64_t room = std::max(int64_t(pgn_words.count) + 1, std::min(2 * int64_t(pgn_words.room), most));
+  const bool first = pgn_words.words == first_word_room;
+  const size_t bytes = size_t(room) * sizeof(PgnWord);
+  void* words = first ? malloc(bytes) : realloc(pgn_words.words, bytes);
+  if (words == nullptr) {
+    pgn_report.memory_short_line = std::max<int64_t>(pgn_game.first_line, 1);
+    return false;
+  }
+  if (first) memcpy(words, first_word_room, sizeof(first_word_room));
+  pgn_words.words = static_cast<PgnWord*>(words);
+  pgn_words.room = int32_t(room);
+  return true;
+}
+
+void KeepWord(const PgnToken& token) {
+  if (!HasWordRoom()) return;
+  PgnWord& word = pgn_words.words[pgn_words.count++];
+  word.kind = token.kind;
+  word.line = token.line;
+  word.number = token.number;
+  memcpy(word.text, token.text, sizeof(word.text));
+}
+
+// The note for the caller to fill in; past the list's room, one that is only counted.
+PgnNote& NoteLine(int64_t line, int32_t kind) {
+  static PgnNote counted_only;
+  PgnNote& note = pgn_report.note_count < PGN_NOTES ? pgn_report.notes[pgn_report.note_count] : counted_only;
+  pgn_report.note_count++;
+  note = PgnNote{};
+  note.line = line;
+  note.kind = kind;
+  return note;
+}
+
+void CountGame() {
+  pgn_report.game_count++;
+  if (pgn_report.game_count % 50 == 0) printf("%" PRId64 " so far\n", pgn_report.game_count);
+}
+
+void EndGameWithoutMoves() {
+  pgn_report.counts.no_moves++;
+  NoteLine(pgn_game.first_line, NOTE_NO_MOVES);
+  CountGame();
+  StartPgnGame();
+}
+
+// The names writers give the standard game: "Standard" in server exports, "normal" as xboard
+// names it, "chess", or no name at all.
+bool IsStandardVariant(const char* name, size_t length) {
+  while (length > 0 && IsPgnSeparator(*name)) name++, length--;
+  while (length > 0 && IsPgnSeparator(name[length - 1])) length--;
+  for (const char* standard : {"", "standard", "chess", "normal"})
+    if (strlen(standard) == length && strncasecmp(standard, name, length) == 0) return true;
+  return false;
+}
+
+bool BlockHasTag(const char* name) {
+  for (int32_t i = 0; i < pgn_game.tag_name_count; i++)
+    if (strcmp(pgn_game.tag_names[i], name) == 0) return true;
+  return false;
+}
+
+// The game is from the initial position only when no tag gives a position, and of this game
+// only when no tag names another.
+void NoteTag(const PgnToken& tag) {
+  PgnGameState& game = pgn_game;
+  if (game.tag_name_count < PGN_TAG_NAMES) strcpy(game.tag_names[game.tag_name_count++], tag.text);
+  const size_t length = size_t(tag.value_length);
+  auto is = [&](const char* name) { return strcmp(name, tag.text) == 0; };
+  if (is("FEN") || (is("SetUp") && length == 1 && tag.value[0] == '1')) game.set_up = true;
+  if (is("Result") && length < sizeof(game.tag_result)) {
+    memcpy(game.tag_result, tag.value, length);
+    game.tag_result[length] = 0;
+  }
+  if (is("Variant") && !IsStandardVariant(tag.value, length))
+    snprintf(game.variant, sizeof(game.variant), "%.*s", int(length), tag.value);
+}
+
+// The words before the one being read go: they were a stray line after the game's tags.
+void DropWords() {
+  pgn_words.count = 0;
+  pgn_game.plies = 0;
+}
+
+// A tag inside the moves ends the game, unless the game has tags and its words so far give the
+// replay no move: then a tag of a name the game has not had is the same game's, and the words
+// before it were the rest of a tag broken across lines, or a remark. Outside the moves, after a
+// blank line, a comment or a stray line, a tag the block already has begins the next game (a
+// name is given once a game): the block before it is a game without moves.
+void ReadTag(const PgnToken& tag) {
+  PgnGameState& game = pgn_game;
+  if (game.part == PGN_IN_MOVES) {
+    if (game.have_tags && !BlockHasTag(tag.text) && !ReplayReadsAMove(pgn_words.words, pgn_words.count)) {
+      DropWords();
+      game.part = PGN_BEFORE_MOVES;
+      game.tags_parted = true;
+    } else {
+      EndOfPgnGame();
+      pgn_game.have_tags = true;
+      pgn_game.first_line = tag.line;
+    }
+  } else if (!game.have_tags) {
+    game.have_tags = true;
+    game.first_line = tag.line;
+  }
+  if (pgn_game.tags_parted && BlockHasTag(tag.text)) {
+    EndGameWithoutMoves();
+    pgn_game.have_tags = true;
+    pgn_game.first_line = tag.line;
+  }
+  pgn_game.tags_parted = false;
+  if (tag.malformed && pgn_report.malformed_line != tag.line) {
+    NoteLine(tag.line, NOTE_MALFORMED_TAG);
+    pgn_report.malformed_line = tag.line;  // a line of two such tags is named once
+  }
+  NoteTag(tag);
+}
+
+// A line that begins with move 1 where the game's words so far give the replay no move: they
+// were a stray line after the game's tags (the rest of its last tag broken across lines), and
+// its moves begin here.
+bool BeginsMovesAnew(const PgnToken& number) {
+  return number.number == 1 && number.line_start && pgn_game.have_tags && pgn_game.plies > 0 &&
+         !ReplayReadsAMove(pgn_words.words, pgn_words.count);
+}
+
+// The words of the main line the replay reads: every move up to the plies asked for, the move
+// numbers among them (a run of them by its first), and the marker, which ends the game.
+void ReadMainLineWord(const PgnToken& token) {
+  PgnGameState& game = pgn_game;
+  if (game.part == PGN_BEFORE_MOVES) {
+    if (!game.have_tags) game.first_line = token.line;
+    game.part = PGN_IN_MOVES;
+  }
+  const bool in_reach = game.plies < 2 * pgn_report.max_moves;
+  if (token.kind == PGN_RESULT) {
+    KeepWord(token);
+    EndOfPgnGame();
+  } else if (token.kind == PGN_MOVE_NUMBER) {
+    if (BeginsMovesAnew(token)) DropWords();
+    const bool after_number = pgn_words.count > 0 && pgn_words.words[pgn_words.count - 1].kind == PGN_MOVE_NUMBER;
+    if (in_reach && !after_number) KeepWord(token);
+  } else if (token.kind == PGN_MOVE) {
+    if (in_reach) KeepWord(token);
+    game.plies++;
+  }
+}
+
+void ReadPgnToken(const PgnToken& token) {
+  if (token.kind == PGN_GAP) {
+    if (pgn_game.part == PGN_BEFORE_MOVES) pgn_game.tags_parted = pgn_game.have_tags;
+  } else if (token.kind == PGN_TAG_PAIR) {
+    ReadTag(token);
+  } else {
+    ReadMainLineWord(token);
+  }
+}
+
+}  // namespace
+
+void StartPgnFile(int32_t full_moves) {
+  pgn_report = PgnReport{};
+  pgn_report.max_moves = full_moves;
+  StartPgnTokens(ReadPgnToken);
+  StartPgnGame();
+}
+
+void EndOfPgnGame() {
+  if (pgn_game.part != PGN_IN_MOVES) {
+    EndGameWithoutMoves();
+    return;
+  }
+  PgnCounts& counts = pgn_report.counts;
+  if (pgn_game.variant[0]) {
+    counts.set_up++;
+    snprintf(NoteLine(pgn_game.first_line, NOTE_VARIANT).variant, PGN_WORD_SIZE, "%s", pgn_game.variant);
+  } else if (pgn_game.set_up) {
+    counts.set_up++;  // the book's keys are those of games from the initial position
+  } else {
+    const PgnReplay replay = ParsePgn(pgn_words.words, pgn_words.count, pgn_report.max_moves, pgn_game.tag_result);
+    if (replay.outcome == REPLAY_FRAGMENT) {
+      counts.fragments++;  // the game's beginning is lost: its moves are not those of the initial position
+      PgnNote& note = NoteLine(replay.line, NOTE_FRAGMENT);
+      note.move_number = replay.number;
+    } else if (replay.outcome == REPLAY_NO_RESULT) {
+      counts.no_result++;
+    } else {
+      counts.replayed++;
+      if (replay.outcome == REPLAY_STOPPED) counts.stopped++;
+    }
+  }
+  CountGame();
+  StartPgnGame();
+}
+
+void EndPgnGames(int64_t open_comment_line) {
+  if (pgn_game.part == PGN_IN_MOVES || pgn_game.have_tags) EndOfPgnGame();
+  if (open_comment_line > 0) NoteLine(open_comment_line, NOTE_OPEN_COMMENT);
+}

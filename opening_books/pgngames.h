@@ -1,0 +1,84 @@
+// The middle layer of the PGN reader: tokens grouped into games. The one place that decides
+// where a game begins and ends, what its tags say of it, and which of its words the replay
+// reads; and the tally of how the games of the file fared.
+#pragma once
+#include <cstdint>
+
+#include "opening_books/pgnreplay.h"
+#include "opening_books/pgntokens.h"
+
+constexpr int32_t PGN_NOTES = 64;      // notes named one by one; the others are counted
+constexpr int32_t PGN_TAG_NAMES = 32;  // the names of a longer block are not all looked at
+
+// How the games of the file fared; printed at the end of the step.
+struct PgnCounts {
+  int64_t replayed;   // games with a result, from the initial position
+  int64_t stopped;    // of those, games whose replay stopped at a move that could not be converted
+  int64_t no_result;  // games that end in '*' or name no result at all
+  int64_t set_up;     // games from a set-up position ([FEN], [SetUp "1"]) or of another variant
+  int64_t no_moves;   // games of tags, or of tags and comments, without movetext
+  int64_t fragments;  // games whose moves begin at another move than the first
+};
+
+// What the end of the step names by its line: a flaw passed over, or a game left out for a
+// reason the counts do not tell.
+enum PgnNoteKind : int32_t {
+  NOTE_MALFORMED_TAG,
+  NOTE_NO_MOVES,
+  NOTE_VARIANT,
+  NOTE_OPEN_COMMENT,
+  NOTE_FRAGMENT
+};
+struct PgnNote {
+  int64_t line;
+  int32_t kind;
+  char variant[PGN_WORD_SIZE];  // the variant's name, cut to the room
+  int64_t move_number;          // where a fragment's moves begin
+};
+
+struct PgnReport {
+  int32_t max_moves = 12;  // full moves replayed from each game
+  int64_t game_count = 0;
+  PgnCounts counts = {};
+  PgnNote notes[PGN_NOTES] = {};
+  int64_t note_count = 0;         // notes made, those past the list's room too
+  int64_t malformed_line = 0;     // the last line named for a malformed tag
+  int64_t memory_short_line = 0;  // where a game began whose words found no memory: the step ends
+};
+
+enum PgnGamePart : int32_t { PGN_BEFORE_MOVES = 0, PGN_IN_MOVES = 1 };
+
+// The game being read: its tags and where its words stand.
+struct PgnGameState {
+  int32_t part = PGN_BEFORE_MOVES;
+  int64_t first_line = 0;  // the line where the game began
+  bool have_tags = false;
+  bool tags_parted = false;  // a blank line, a comment or a stray line has come after them
+  char tag_names[PGN_TAG_NAMES][PGN_WORD_SIZE] = {};
+  int32_t tag_name_count = 0;
+  bool set_up = false;
+  char tag_result[8] = "";
+  char variant[PGN_WORD_SIZE] = "";  // empty for the standard game
+  int32_t plies = 0;                 // moves of the main line read
+};
+
+// The words of the game the replay reads: every move up to the plies asked for, the move
+// numbers among them, and the marker. Its first room serves every ordinary game; a longer main
+// line moves it into a larger one, never past what the moves asked for can fill.
+struct PgnWords {
+  PgnWord* words;
+  int32_t count;
+  int32_t room;
+  ~PgnWords();
+};
+
+extern PgnReport pgn_report;
+extern PgnGameState pgn_game;
+extern PgnWords pgn_words;
+
+// The file's reading and its first game start afresh.
+void StartPgnFile(int32_t full_moves);
+// The end of the file ends the game being read; `open_comment_line` names a comment still open.
+void EndPgnGames(int64_t open_comment_line);
+// Ends the game being read: its main line replayed, or the game counted as left out.
+void EndOfPgnGame();

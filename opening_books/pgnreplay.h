@@ -1,0 +1,35 @@
+// The checked replay of one game: its main line, as the game reader kept it, replayed from the
+// initial position into the temporary file, as far as the game's own move numbers and result
+// hold. The one place that decides which moves of a game count.
+#pragma once
+#include <cstdint>
+
+#include "opening_books/pgntokens.h"
+
+// A word of a game's main line as the replay reads it: a move number, a move or the marker.
+struct PgnWord {
+  int32_t kind;   // PGN_MOVE_NUMBER, PGN_MOVE or PGN_RESULT
+  int64_t line;
+  int64_t number;
+  char text[PGN_WORD_SIZE];
+};
+
+// What became of a game.
+enum PgnReplayOutcome : int32_t {
+  REPLAY_WHOLE,      // its moves replayed up to the plies asked for, or to their end
+  REPLAY_STOPPED,    // replayed up to a move that could not be converted
+  REPLAY_FRAGMENT,   // left out: its first move number is not that of its place
+  REPLAY_NO_RESULT,  // left out: its result is '*' or unknown
+};
+struct PgnReplay {
+  int32_t outcome;
+  int64_t line;    // of a fragment's first move number
+  int64_t number;  // that number
+};
+
+// Replays the game's words from the start position and adds one temporary record per move
+// played, each with the game's result; `tag_result` is its [Result] tag's value.
+PgnReplay ParsePgn(const PgnWord* words, int32_t count, int32_t full_moves, const char* tag_result);
+// Whether the replay makes a move: the first move of the words is one from the initial
+// position. Nothing is printed.
+bool ReplayReadsAMove(const PgnWord* words, int32_t count);
