@@ -83,9 +83,9 @@ const std::vector<TwinRow> twin_rows = {
     // A bracket inside the moves that opens no tag.
     {"a bracket at the start of a line inside a variation",
      TAGS + "1. e4 e5 2. Nf3 (2. d4 exd4\n[x] 3. c3) 2... Nc6 3. Bb5 1-0\n", TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 1-0\n",
-     Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+     Gives::TWINS_RECORDS},
     {"a clock mark on a line of its own", TAGS + "1. e4 e5\n[%clk 0:04:55]\n2. Nf3 Nc6 1-0\n",
-     TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n", Gives::NO_RECORD_OUTSIDE_THE_TWINS},
+     TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n", Gives::TWINS_RECORDS},
     {"the next game's tags in typographic quotes after moves without a marker",
      TAGS + "1. e4 e5 2. Nf3\n\n[Event " + OPEN_QUOTE + "y" + CLOSE_QUOTE + "]\n[Result " + OPEN_QUOTE + "1-0" +
          CLOSE_QUOTE + "]\n\n1. d4 Nf6 2. c4 e6 1-0\n",
