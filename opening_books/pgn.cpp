@@ -26,8 +26,11 @@ void PrintPgnCounts() {
     else if (note.kind == NOTE_NO_MOVES) printf("a game without moves, left out\n");
     else if (note.kind == NOTE_VARIANT)
       printf("a game of the variant \"%s\", left out with the set-up games\n", note.variant);
-    else if (note.kind == NOTE_FRAGMENT)
+    else if (note.kind == NOTE_FRAGMENT && note.plies == 0)
       printf("a game whose moves begin at move %" PRId64 ", left out\n", note.move_number);
+    else if (note.kind == NOTE_FRAGMENT)
+      printf("a game whose first move number, %" PRId64 ", stands after %d moves, left out\n", note.move_number,
+             note.plies);
     else printf("a comment begun here is still open at the end of the file\n");
   }
   if (pgn_report.note_count > PGN_NOTES)

@@ -58,6 +58,7 @@ void KeepWord(const PgnToken& token) {
   if (!HasWordRoom()) return;
   PgnWord& word = pgn_words.words[pgn_words.count++];
   word.kind = token.kind;
+  word.plies = pgn_game.plies;
   word.line = token.line;
   word.number = token.number;
   memcpy(word.text, token.text, sizeof(word.text));
@@ -166,10 +167,21 @@ bool BeginsMovesAnew(const PgnToken& number) {
          !ReplayReadsAMove(pgn_words.words, pgn_words.count);
 }
 
+// A move number 1 after moves (not the one before Black's first move) begins the next game: the
+// one before ended without its marker.
+bool BeginsNextGame(const PgnToken& number) {
+  return number.number == 1 && !MoveNumberFits(1, pgn_game.plies);
+}
+
 // The words of the main line the replay reads: every move up to the plies asked for, the move
-// numbers among them (a run of them by its first), and the marker, which ends the game.
+// numbers among them (a run of them by its first), the first number past them that does not
+// fit its place, and the marker, which ends the game.
 void ReadMainLineWord(const PgnToken& token) {
   PgnGameState& game = pgn_game;
+  if (token.kind == PGN_MOVE_NUMBER && game.part == PGN_IN_MOVES) {
+    if (BeginsMovesAnew(token)) DropWords();
+    else if (BeginsNextGame(token)) EndOfPgnGame();
+  }
   if (game.part == PGN_BEFORE_MOVES) {
     if (!game.have_tags) game.first_line = token.line;
     game.part = PGN_IN_MOVES;
@@ -179,9 +191,10 @@ void ReadMainLineWord(const PgnToken& token) {
     KeepWord(token);
     EndOfPgnGame();
   } else if (token.kind == PGN_MOVE_NUMBER) {
-    if (BeginsMovesAnew(token)) DropWords();
     const bool after_number = pgn_words.count > 0 && pgn_words.words[pgn_words.count - 1].kind == PGN_MOVE_NUMBER;
-    if (in_reach && !after_number) KeepWord(token);
+    const bool first_misfit = !game.misfit_kept && !MoveNumberFits(token.number, game.plies);
+    if (in_reach ? !after_number : first_misfit) KeepWord(token);
+    game.misfit_kept = game.misfit_kept || first_misfit;
   } else if (token.kind == PGN_MOVE) {
     if (in_reach) KeepWord(token);
     game.plies++;
@@ -224,6 +237,7 @@ void EndOfPgnGame() {
       counts.fragments++;  // the game's beginning is lost: its moves are not those of the initial position
       PgnNote& note = NoteLine(replay.line, NOTE_FRAGMENT);
       note.move_number = replay.number;
+      note.plies = replay.plies;
     } else if (replay.outcome == REPLAY_NO_RESULT) {
       counts.no_result++;
     } else {

@@ -33,7 +33,8 @@ struct PgnNote {
   int64_t line;
   int32_t kind;
   char variant[PGN_WORD_SIZE];  // the variant's name, cut to the room
-  int64_t move_number;          // where a fragment's moves begin
+  int64_t move_number;          // a fragment's first move number
+  int32_t plies;                // the moves before it
 };
 
 struct PgnReport {
@@ -60,6 +61,7 @@ struct PgnGameState {
   char tag_result[8] = "";
   char variant[PGN_WORD_SIZE] = "";  // empty for the standard game
   int32_t plies = 0;                 // moves of the main line read
+  bool misfit_kept = false;          // a move number that does not fit its place is kept
 };
 
 // The words of the game the replay reads: every move up to the plies asked for, the move

@@ -42,23 +42,27 @@ const char* ResultOf(const char* text) {
   return nullptr;
 }
 
-// The marker that ends the main line, or the [Result] tag when the movetext has none; null for
-// a game without a result ('*').
-const char* GameResult(const PgnWord* words, int32_t count, const char* tag_result) {
-  if (count > 0 && words[count - 1].kind == PGN_RESULT) return ResultOf(words[count - 1].text);
+// The game's result: its marker's where the marker is the game's (no move number before it
+// that does not fit), else its [Result] tag's; null for a game without a result ('*').
+const char* GameResult(const PgnWord* words, int32_t count, int32_t end, const char* tag_result) {
+  if (end == count && count > 0 && words[count - 1].kind == PGN_RESULT) return ResultOf(words[count - 1].text);
   return ResultOf(tag_result);
 }
 
-// A game's moves begin at move 1: the number before its first move says where they begin.
-PgnReplay FirstNumberCheck(const PgnWord* words, int32_t count) {
-  PgnReplay replay = {REPLAY_WHOLE, 0, -1};
+// Where the game's own words end: at the first move number, after the first, that does not fit
+// its place. The first one that does not is a fragment's.
+int32_t EndOfOwnWords(const PgnWord* words, int32_t count, PgnReplay& replay) {
+  bool first = true;
   for (int32_t i = 0; i < count; i++) {
-    if (words[i].kind == PGN_MOVE_NUMBER) replay.number = words[i].number;
-    if (words[i].kind != PGN_MOVE) continue;
-    if (replay.number >= 0 && replay.number != 1) replay = {REPLAY_FRAGMENT, words[i].line, replay.number};
-    break;
+    const PgnWord& word = words[i];
+    if (word.kind != PGN_MOVE_NUMBER || MoveNumberFits(word.number, word.plies)) {
+      first = first && word.kind != PGN_MOVE_NUMBER;
+      continue;
+    }
+    if (first) replay = {REPLAY_FRAGMENT, word.line, word.number, word.plies};
+    return i;
   }
-  return replay;
+  return count;
 }
 
 // The moves up to the plies asked for, White's first; false when one could not be converted.
@@ -97,10 +101,11 @@ bool ReplayReadsAMove(const PgnWord* words, int32_t count) {
 }
 
 PgnReplay ParsePgn(const PgnWord* words, int32_t count, int32_t full_moves, const char* tag_result) {
-  PgnReplay replay = FirstNumberCheck(words, count);
+  PgnReplay replay = {REPLAY_WHOLE, 0, 0, 0};
+  const int32_t end = EndOfOwnWords(words, count, replay);
   if (replay.outcome != REPLAY_WHOLE) return replay;
-  const char* result = GameResult(words, count, tag_result);
-  if (result == nullptr) return {REPLAY_NO_RESULT, 0, 0};
-  if (!ReplayMoves(words, count, full_moves, result)) replay.outcome = REPLAY_STOPPED;
+  const char* result = GameResult(words, count, end, tag_result);
+  if (result == nullptr) return {REPLAY_NO_RESULT, 0, 0, 0};
+  if (!ReplayMoves(words, end, full_moves, result)) replay.outcome = REPLAY_STOPPED;
   return replay;
 }

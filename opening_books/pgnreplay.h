@@ -9,6 +9,7 @@
 // A word of a game's main line as the replay reads it: a move number, a move or the marker.
 struct PgnWord {
   int32_t kind;   // PGN_MOVE_NUMBER, PGN_MOVE or PGN_RESULT
+  int32_t plies;  // of a move number: the moves of the game before it
   int64_t line;
   int64_t number;
   char text[PGN_WORD_SIZE];
@@ -25,10 +26,18 @@ struct PgnReplay {
   int32_t outcome;
   int64_t line;    // of a fragment's first move number
   int64_t number;  // that number
+  int32_t plies;   // the moves before it
 };
 
+// PGN's move numbers check themselves: a number is the full-move number of the move after it,
+// written with or without its dots. One that is not says that the text from there is not the
+// game's.
+inline bool MoveNumberFits(int64_t number, int32_t plies) { return number == plies / 2 + 1; }
+
 // Replays the game's words from the start position and adds one temporary record per move
-// played, each with the game's result; `tag_result` is its [Result] tag's value.
+// played, each with the game's result; `tag_result` is its [Result] tag's value. A game whose
+// first move number does not fit its place is a fragment, left out whole; a later number that
+// does not fit ends the replay there, and the marker after it is not the game's.
 PgnReplay ParsePgn(const PgnWord* words, int32_t count, int32_t full_moves, const char* tag_result);
 // Whether the replay makes a move: the first move of the words is one from the initial
 // position. Nothing is printed.

@@ -35,6 +35,7 @@ const std::string QUEENS_GAMBIT = "1. d4 d5 2. c4 e6\n3. Nc3 Nf6 4. Bg5 Be7 1-0\
 const std::string RETI = "1. Nf3 d5 2. c4 e6 3. d4 Nf6 1-0\n";
 const std::string CYRILLIC_KNIGHT = "\xD0\x9A";
 const std::string GREEK_KNIGHT = "\xCE\x99";
+const std::string BLACK_WINS = "[Event \"y\"]\n[Result \"0-1\"]\n\n";
 const std::string OPEN_QUOTE = "\xE2\x80\x9C";  // typographic quotes, as word processors write them
 const std::string CLOSE_QUOTE = "\xE2\x80\x9D";
 
@@ -98,6 +99,20 @@ const std::vector<TwinRow> twin_rows = {
      {"Line 4: a game whose moves begin at move 23, left out\n"}},
     {"a fragment without tags", "7. Nc3 Nf6 8. Nf3 d5 1/2-1/2\n", "", Gives::NO_RECORD,
      {"Line 1: a game whose moves begin at move 7, left out\n"}},
+    {"a fragment whose first move has no number", TAGS + "Nf3 Nf6 3. c4 e6 4. Nc3 Be7 1-0\n", "", Gives::NO_RECORD,
+     {"1 left out whose moves do not begin at move 1\n",
+      "Line 4: a game whose first move number, 3, stands after 2 moves, left out\n"}},
+    // A move number that does not fit the moves before it: the text from there is not the game's.
+    {"a game without its marker before a game without tags", "1. e4 e5 2. Nf3 Nc6\n1. d4 d5 2. c4 e6 0-1\n",
+     "1. d4 d5 2. c4 e6 0-1\n", Gives::TWINS_RECORDS, {"2 games read, 1 replayed", "1 left out without a result"}},
+    {"a game with tags without its marker before a game without tags",
+     TAGS + "1. e4 e5 2. Nf3 Nc6\n1. d4 d5 2. c4 e6 0-1\n", TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n\n1. d4 d5 2. c4 e6 0-1\n",
+     Gives::TWINS_RECORDS, {"2 games read, 2 replayed"}},
+    {"a null move", TAGS + "1. e4 e5 2. Nc3 0000 3. Nd5 Nf6 0-1\n", TAGS + "1. e4 e5 2. Nc3 1-0\n",
+     Gives::TWINS_RECORDS},
+    {"a comment left open at the end of a game",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 {unclosed note\n\n" + BLACK_WINS + "1. d4 d5 2. c4 e6 {a note} 3. Nc3 Nf6 0-1\n",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n", Gives::TWINS_RECORDS},
 };
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
