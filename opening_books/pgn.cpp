@@ -19,6 +19,8 @@ void PrintPgnCounts() {
          pgn_report.game_count, counts.replayed, counts.stopped, counts.no_result, counts.set_up);
   if (counts.no_moves > 0) printf("%" PRId64 " left out without moves\n", counts.no_moves);
   if (counts.fragments > 0) printf("%" PRId64 " left out whose moves do not begin at move 1\n", counts.fragments);
+  if (counts.disagreeing > 0)
+    printf("%" PRId64 " left out whose end marker and Result tag disagree\n", counts.disagreeing);
   for (int64_t i = 0; i < pgn_report.note_count && i < PGN_NOTES; i++) {
     const PgnNote& note = pgn_report.notes[i];
     printf("Line %" PRId64 ": ", note.line);
@@ -31,6 +33,8 @@ void PrintPgnCounts() {
     else if (note.kind == NOTE_FRAGMENT)
       printf("a game whose first move number, %" PRId64 ", stands after %d moves, left out\n", note.move_number,
              note.plies);
+    else if (note.kind == NOTE_RESULTS_DISAGREE)
+      printf("a game whose end marker %s disagrees with its Result tag %s, left out\n", note.marker, note.tag);
     else printf("a comment begun here is still open at the end of the file\n");
   }
   if (pgn_report.note_count > PGN_NOTES)

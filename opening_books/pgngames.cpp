@@ -238,6 +238,11 @@ void EndOfPgnGame() {
       PgnNote& note = NoteLine(replay.line, NOTE_FRAGMENT);
       note.move_number = replay.number;
       note.plies = replay.plies;
+    } else if (replay.outcome == REPLAY_RESULTS_DISAGREE) {
+      counts.disagreeing++;
+      PgnNote& note = NoteLine(replay.line, NOTE_RESULTS_DISAGREE);
+      note.marker = replay.marker;
+      note.tag = replay.tag;
     } else if (replay.outcome == REPLAY_NO_RESULT) {
       counts.no_result++;
     } else {

@@ -18,6 +18,7 @@ struct PgnCounts {
   int64_t set_up;     // games from a set-up position ([FEN], [SetUp "1"]) or of another variant
   int64_t no_moves;   // games of tags, or of tags and comments, without movetext
   int64_t fragments;  // games whose moves begin at another move than the first
+  int64_t disagreeing;  // games whose marker and [Result] tag name other results
 };
 
 // What the end of the step names by its line: a flaw passed over, or a game left out for a
@@ -27,7 +28,8 @@ enum PgnNoteKind : int32_t {
   NOTE_NO_MOVES,
   NOTE_VARIANT,
   NOTE_OPEN_COMMENT,
-  NOTE_FRAGMENT
+  NOTE_FRAGMENT,
+  NOTE_RESULTS_DISAGREE
 };
 struct PgnNote {
   int64_t line;
@@ -35,6 +37,8 @@ struct PgnNote {
   char variant[PGN_WORD_SIZE];  // the variant's name, cut to the room
   int64_t move_number;          // a fragment's first move number
   int32_t plies;                // the moves before it
+  const char* marker;           // the results that disagree
+  const char* tag;
 };
 
 struct PgnReport {

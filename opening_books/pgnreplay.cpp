@@ -43,10 +43,15 @@ const char* ResultOf(const char* text) {
 }
 
 // The game's result: its marker's where the marker is the game's (no move number before it
-// that does not fit), else its [Result] tag's; null for a game without a result ('*').
-const char* GameResult(const PgnWord* words, int32_t count, int32_t end, const char* tag_result) {
-  if (end == count && count > 0 && words[count - 1].kind == PGN_RESULT) return ResultOf(words[count - 1].text);
-  return ResultOf(tag_result);
+// that does not fit), else its [Result] tag's; null for a game without a result ('*'). A marker
+// and a tag that name two results leave the game without one: which is true is not known.
+const char* GameResult(const PgnWord* words, int32_t count, int32_t end, const char* tag_result, PgnReplay& replay) {
+  const char* tag = ResultOf(tag_result);
+  if (end < count || count == 0 || words[count - 1].kind != PGN_RESULT) return tag;
+  const PgnWord& marker = words[count - 1];
+  const char* result = ResultOf(marker.text);
+  if (result && tag && strcmp(result, tag) != 0) replay = {REPLAY_RESULTS_DISAGREE, marker.line, 0, 0, result, tag};
+  return result;
 }
 
 // Where the game's own words end: at the first move number, after the first, that does not fit
@@ -59,7 +64,7 @@ int32_t EndOfOwnWords(const PgnWord* words, int32_t count, PgnReplay& replay) {
       first = first && word.kind != PGN_MOVE_NUMBER;
       continue;
     }
-    if (first) replay = {REPLAY_FRAGMENT, word.line, word.number, word.plies};
+    if (first) replay = {REPLAY_FRAGMENT, word.line, word.number, word.plies, nullptr, nullptr};
     return i;
   }
   return count;
@@ -101,11 +106,12 @@ bool ReplayReadsAMove(const PgnWord* words, int32_t count) {
 }
 
 PgnReplay ParsePgn(const PgnWord* words, int32_t count, int32_t full_moves, const char* tag_result) {
-  PgnReplay replay = {REPLAY_WHOLE, 0, 0, 0};
+  PgnReplay replay = {REPLAY_WHOLE, 0, 0, 0, nullptr, nullptr};
   const int32_t end = EndOfOwnWords(words, count, replay);
   if (replay.outcome != REPLAY_WHOLE) return replay;
-  const char* result = GameResult(words, count, end, tag_result);
-  if (result == nullptr) return {REPLAY_NO_RESULT, 0, 0, 0};
+  const char* result = GameResult(words, count, end, tag_result, replay);
+  if (replay.outcome != REPLAY_WHOLE) return replay;
+  if (result == nullptr) return {REPLAY_NO_RESULT, 0, 0, 0, nullptr, nullptr};
   if (!ReplayMoves(words, end, full_moves, result)) replay.outcome = REPLAY_STOPPED;
   return replay;
 }

@@ -21,12 +21,15 @@ enum PgnReplayOutcome : int32_t {
   REPLAY_STOPPED,    // replayed up to a move that could not be converted
   REPLAY_FRAGMENT,   // left out: its first move number is not that of its place
   REPLAY_NO_RESULT,  // left out: its result is '*' or unknown
+  REPLAY_RESULTS_DISAGREE,  // left out: its marker and its [Result] tag name other results
 };
 struct PgnReplay {
   int32_t outcome;
-  int64_t line;    // of a fragment's first move number
+  int64_t line;    // of a fragment's first move number, or of a marker the tag contradicts
   int64_t number;  // that number
   int32_t plies;   // the moves before it
+  const char* marker;  // the marker and the tag's result that disagree
+  const char* tag;
 };
 
 // PGN's move numbers check themselves: a number is the full-move number of the move after it,

@@ -270,7 +270,8 @@ const std::vector<PgnRow> pgn_rows = {
      {"Test move"}},
     {"the result tag where the movetext has no marker", "[Result \"0-1\"]\n\n1. e4 e5\n\n[Result \"*\"]\n\n1. d4\n",
      GameRecords("e4 e5", -1), {"2 games read, 1 replayed", "1 left out without a result"}},
-    {"the marker outranks the result tag", "[Result \"1-0\"]\n\n1. e4 e5 0-1\n", GameRecords("e4 e5", -1)},
+    {"a marker against the result tag leaves the game out", "[Result \"1-0\"]\n\n1. e4 e5 0-1\n", {},
+     {"1 games read, 0 replayed", "1 left out whose end marker and Result tag disagree"}, {"Test move"}},
     {"games from a set-up position are left out",
      "[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. g4 Kb1 1-0\n\n"
      "[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. g4 Kb1 1-0\n\n"

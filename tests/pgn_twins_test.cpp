@@ -113,6 +113,14 @@ const std::vector<TwinRow> twin_rows = {
     {"a comment left open at the end of a game",
      TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 {unclosed note\n\n" + BLACK_WINS + "1. d4 d5 2. c4 e6 {a note} 3. Nc3 Nf6 0-1\n",
      TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n", Gives::TWINS_RECORDS},
+    // An end marker against the [Result] tag: which of the two is true is not known.
+    {"a marker against the result tag", TAGS + "1. e4 e5 2. Nf3 Nc6 0-1\n", "", Gives::NO_RECORD,
+     {"1 left out whose end marker and Result tag disagree\n",
+      "Line 4: a game whose end marker 0-1 disagrees with its Result tag 1-0, left out\n"}},
+    {"a win against a draw", "[Result \"1/2-1/2\"]\n\n1. e4 e5 1-0\n", "", Gives::NO_RECORD,
+     {"Line 3: a game whose end marker 1-0 disagrees with its Result tag 1/2-1/2, left out\n"}},
+    {"a result tag of an unfinished game disagrees with nothing", "[Result \"*\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n", Gives::TWINS_RECORDS},
 };
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
