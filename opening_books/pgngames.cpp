@@ -104,14 +104,14 @@ bool BlockHasTag(const char* name) {
 }
 
 // The game is from the initial position only when no tag gives a position, and of this game
-// only when no tag names another.
+// only when no tag names another, whatever the letter case of these tags' names.
 void NoteTag(const PgnToken& tag) {
   PgnGameState& game = pgn_game;
   if (game.tag_name_count < PGN_TAG_NAMES) strcpy(game.tag_names[game.tag_name_count++], tag.text);
   const size_t length = size_t(tag.value_length);
-  auto is = [&](const char* name) { return strcmp(name, tag.text) == 0; };
+  auto is = [&](const char* name) { return strcasecmp(name, tag.text) == 0; };
   if (is("FEN") || (is("SetUp") && length == 1 && tag.value[0] == '1')) game.set_up = true;
-  if (is("Result") && length < sizeof(game.tag_result)) {
+  if (strcmp(tag.text, "Result") == 0 && length < sizeof(game.tag_result)) {
     memcpy(game.tag_result, tag.value, length);
     game.tag_result[length] = 0;
   }

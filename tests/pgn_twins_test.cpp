@@ -36,6 +36,8 @@ const std::string RETI = "1. Nf3 d5 2. c4 e6 3. d4 Nf6 1-0\n";
 const std::string CYRILLIC_KNIGHT = "\xD0\x9A";
 const std::string GREEK_KNIGHT = "\xCE\x99";
 const std::string BLACK_WINS = "[Event \"y\"]\n[Result \"0-1\"]\n\n";
+// Odds of White's a-pawn: the moves of the open game are legal there too.
+const std::string ODDS = "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::string OPEN_QUOTE = "\xE2\x80\x9C";  // typographic quotes, as word processors write them
 const std::string CLOSE_QUOTE = "\xE2\x80\x9D";
 
@@ -121,6 +123,15 @@ const std::vector<TwinRow> twin_rows = {
      {"Line 3: a game whose end marker 1-0 disagrees with its Result tag 1/2-1/2, left out\n"}},
     {"a result tag of an unfinished game disagrees with nothing", "[Result \"*\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n",
      TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n", Gives::TWINS_RECORDS},
+    // Set-up and variant tags whatever the letter case of their names.
+    {"a position tag in another case", "[Fen \"" + ODDS + "\"]\n[Result \"1-0\"]\n\n" + OPEN_GAME + "1-0\n", "",
+     Gives::NO_RECORD, {"1 left out from a set-up position"}},
+    {"set-up tags in lower case", "[setup \"1\"]\n[fen \"" + ODDS + "\"]\n[Result \"1-0\"]\n\n" + OPEN_GAME + "1-0\n", "",
+     Gives::NO_RECORD, {"1 left out from a set-up position"}},
+    {"a set-up tag alone in lower case", "[setup \"1\"]\n[Result \"1-0\"]\n\n" + OPEN_GAME + "1-0\n", "",
+     Gives::NO_RECORD, {"1 left out from a set-up position"}},
+    {"a variant tag in lower case", "[variant \"crazyhouse\"]\n[Result \"1-0\"]\n\n" + OPEN_GAME + "1-0\n", "",
+     Gives::NO_RECORD, {"a game of the variant \"crazyhouse\""}},
 };
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
