@@ -294,8 +294,11 @@ Move WithNamedPromotion(Move move, const char* text) {
   int piece = std::abs(PieceOfLetter(*after));
   if (piece >= KNIGHT && piece <= QUEEN)
     return EncodeMove(MoveFrom(move), MoveTo(move), PAWN, MoveCaptured(move), piece);
-  // A king or pawn letter, or a mark without a piece, names no promotion a pawn can make.
-  return marked || piece != NONE ? 0 : move;
+  // A king or pawn letter, a mark without a piece, or a piece written some other way (e8/N,
+  // e8:N) names no promotion a pawn can make; only check and annotation marks stand for none.
+  if (marked) return 0;
+  while (*after == '+' || *after == '#' || *after == '!' || *after == '?') after++;
+  return *after == 0 ? move : 0;
 }
 
 const char* MoveToSan(Move move) {

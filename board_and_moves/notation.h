@@ -27,7 +27,8 @@ Move ReadSanMove(const char* text, int side);
 bool IsGameResult(const char* text);
 // TestMove reads every promotion as the queen's. For a promotion read from `text`, the same
 // move with the piece the text names after its destination ("e8=N", "exd8R+"); 0 when the
-// letter names no piece a pawn can become (e8=K); the move itself when no piece is named.
+// letter names no piece a pawn can become (e8=K) or the piece is written another way (e8/N);
+// the move itself when nothing but marks follows the destination (e8, e8+).
 Move WithNamedPromotion(Move move, const char* text);
 Move FindMove(const Move* first, const Move* end, int from, int to, int piece);
 Move FindMoveFile(const Move* first, const Move* end, int file, int to, int piece);

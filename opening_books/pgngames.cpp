@@ -61,6 +61,7 @@ void KeepWord(const PgnToken& token) {
   word.plies = pgn_game.plies;
   word.line = token.line;
   word.number = token.number;
+  word.variation_behind = token.variation_behind;
   memcpy(word.text, token.text, sizeof(word.text));
 }
 

@@ -36,6 +36,14 @@ Move ReadMove(const char* text, int side, bool echo) {
   return WithNamedPromotion(echo ? TestMove(text, side) : ReadSanMove(text, side), text);
 }
 
+// A promotion written without its piece is the queen's, unless the piece stands apart from it
+// in brackets or behind a blank (bxa8(N), bxa8 =N): then the piece cannot be read.
+bool PieceStandsApart(Move move, const PgnWord* word, const PgnWord* end) {
+  const char* text = word->text;
+  if (MovePromotion(move) == NONE || !IsRankDigit(text[strlen(text) - 1])) return false;
+  return word->variation_behind || (word + 1 < end && word[1].kind == PGN_MOVE && word[1].text[0] == '=');
+}
+
 const char* ResultOf(const char* text) {
   for (const char* result : {"1-0", "0-1", "1/2-1/2"})
     if (strcmp(text, result) == 0) return result;
@@ -79,7 +87,8 @@ bool ReplayMoves(const PgnWord* words, int32_t count, int32_t full_moves, const 
   for (int32_t i = 0, plies = 0; i < count && plies < 2 * full_moves; i++) {
     if (words[i].kind != PGN_MOVE) continue;
     const char* text = words[i].text;
-    const Move move = ReadMove(text, side, true);
+    Move move = ReadMove(text, side, true);
+    if (PieceStandsApart(move, words + i, words + count)) move = 0;
     if (move == 0) {
       if (IsGameResult(text)) return true;
       printf("ParsePgn : move %s couldn't be converted\n", text);

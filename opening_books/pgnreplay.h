@@ -12,6 +12,7 @@ struct PgnWord {
   int32_t plies;  // of a move number: the moves of the game before it
   int64_t line;
   int64_t number;
+  bool variation_behind;
   char text[PGN_WORD_SIZE];
 };
 

@@ -57,7 +57,7 @@ int64_t MoveNumberOf(const char* word) {
 }
 
 // A word of the main line has ended: its move number and its move are tokens of their own.
-void EndWord() {
+void EndWord(bool variation_behind) {
   PgnTokenizer& t = pgn_tokens;
   if (t.word_length == 0) return;
   PgnToken token = {};
@@ -87,6 +87,7 @@ void EndWord() {
     token.text[length] = 0;
     if (length > 0) token.kind = PGN_MOVE;
   }
+  token.variation_behind = variation_behind;
   Emit(token);
 }
 
@@ -262,7 +263,7 @@ void ReadPgnChar(char c) {
     return;
   }
   if (c == 0) c = ' ';  // the text ends at a zero, the game must not
-  if (t.word_length > 0 && EndsWord(c)) EndWord();
+  if (t.word_length > 0 && EndsWord(c)) EndWord(c == '(');
   if (c == '[') {
     OpenTag(t.in_moves ? PGN_TAG_HEAD : PGN_TAG);
   } else if (c == '{' || c == ';' || (c == '%' && line_start)) {
@@ -360,5 +361,5 @@ void EndPgnTokens() {
   t.held = 0;
   if (t.tag == PGN_TAG_HEAD) StartTagText();  // a bracket that never showed a tag
   if (t.tag != PGN_NO_TAG) EndTag(false);
-  EndWord();
+  EndWord(false);
 }

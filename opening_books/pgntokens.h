@@ -22,6 +22,7 @@ struct PgnToken {
   int32_t kind;
   int64_t line;
   bool line_start;        // the token's word begins its line
+  bool variation_behind;  // a move with a variation right behind it, no blank between (bxa8(N))
   bool malformed;         // a tag that is no bracket, name, one string and bracket on its line
   int64_t number;         // of a move number, capped at 2^31 - 1
   char text[PGN_WORD_SIZE];

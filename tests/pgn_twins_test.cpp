@@ -38,6 +38,7 @@ const std::string GREEK_KNIGHT = "\xCE\x99";
 const std::string BLACK_WINS = "[Event \"y\"]\n[Result \"0-1\"]\n\n";
 // Odds of White's a-pawn: the moves of the open game are legal there too.
 const std::string ODDS = "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::string UNDER_PROMOTION = "1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 ";
 const std::string OPEN_QUOTE = "\xE2\x80\x9C";  // typographic quotes, as word processors write them
 const std::string CLOSE_QUOTE = "\xE2\x80\x9D";
 
@@ -132,6 +133,17 @@ const std::vector<TwinRow> twin_rows = {
      Gives::NO_RECORD, {"1 left out from a set-up position"}},
     {"a variant tag in lower case", "[variant \"crazyhouse\"]\n[Result \"1-0\"]\n\n" + OPEN_GAME + "1-0\n", "",
      Gives::NO_RECORD, {"a game of the variant \"crazyhouse\""}},
+    // A promotion whose piece cannot be read ends the replay; one written without a piece is the queen's.
+    {"a promotion piece in brackets", TAGS + UNDER_PROMOTION + "5. bxa8(N) e5 6. Nb6 axb6 1-0\n",
+     TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS, {"ParsePgn : move bxa8 couldn't be converted"}},
+    {"a promotion piece behind a slash", TAGS + UNDER_PROMOTION + "5. bxa8/N e5 6. Nb6 axb6 1-0\n",
+     TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
+    {"a promotion piece behind a colon", TAGS + UNDER_PROMOTION + "5. bxa8:N e5 6. Nb6 axb6 1-0\n",
+     TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
+    {"a promotion piece behind a blank", TAGS + UNDER_PROMOTION + "5. bxa8 =N e5 6. Nb6 axb6 1-0\n",
+     TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
+    {"a promotion without its piece", TAGS + UNDER_PROMOTION + "5. bxa8 e5 6. Qxa7 1-0\n",
+     TAGS + UNDER_PROMOTION + "5. bxa8=Q e5 6. Qxa7 1-0\n", Gives::TWINS_RECORDS},
 };
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
