@@ -21,7 +21,7 @@ bool IsMark(char c) { return c == '!' || c == '?' || c == '+' || c == '#'; }
 
 // What some writers put after a move in place of a NAG: an evaluation as text, in ASCII or as
 // the UTF-8 signs of printed scoresheets (plus-minus, minus-plus, the slight edges, unclear), or
-// the mark of an en-passant capture.
+// the mark of an en-passant capture. The first, "=", is a promotion's mark behind a move.
 const char* const TEXT_EVALUATIONS[] = {"=", "+-", "-+", "+/-", "-/+", "+=", "=+", "+/=", "=/+", "~", "e.p.",
                                         "\u00b1", "\u2213", "\u2a72", "\u2a71", "\u221e"};
 
@@ -36,6 +36,31 @@ bool IsTextEvaluation(const char* word, size_t length) {
   for (const char* text : TEXT_EVALUATIONS)
     if (strcmp(word, text) == 0) return true;
   return false;
+}
+
+// The length of the text without an evaluation at its end, other than a lone "=".
+size_t LengthWithoutEvaluation(const char* text, size_t length) {
+  if (!MayEndEvaluation(text[length - 1])) return length;
+  for (const char* evaluation : TEXT_EVALUATIONS) {
+    if (evaluation == TEXT_EVALUATIONS[0]) continue;
+    const size_t n = strlen(evaluation);
+    if (n < length && memcmp(text + length - n, evaluation, n) == 0) return length - n;
+  }
+  return length;
+}
+
+// The length of a move without the check and annotation marks, NAGs and evaluations written
+// right behind it (Nf3+, e4!?, O-O$1, O-O+=); a lone "=" stays, as a promotion's mark.
+size_t LengthWithoutAnnotations(const char* move, size_t length) {
+  for (size_t before = 0; length > 0 && before != length;) {
+    before = length;
+    while (length > 0 && IsMark(move[length - 1])) length--;
+    size_t digits = length;
+    while (digits > 0 && IsDigit(move[digits - 1])) digits--;
+    if (digits > 1 && digits < length && move[digits - 1] == '$') length = digits - 1;
+    if (length > 0) length = LengthWithoutEvaluation(move, length);
+  }
+  return length;
 }
 
 // The word behind its move number (12. 12... 12.e4, 12 alone, ... alone) or the word itself:
@@ -82,7 +107,7 @@ void EndWord(bool variation_behind) {
   if (length == 0 && token.number >= 0) return;
   token.kind = PGN_NAG;
   if (rest[0] != '$' && !IsTextEvaluation(rest, length)) {
-    while (length > 0 && IsMark(rest[length - 1])) length--;
+    length = LengthWithoutAnnotations(rest, length);
     memcpy(token.text, rest, length);
     token.text[length] = 0;
     if (length > 0) token.kind = PGN_MOVE;

@@ -144,6 +144,10 @@ const std::vector<TwinRow> twin_rows = {
      TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
     {"a promotion without its piece", TAGS + UNDER_PROMOTION + "5. bxa8 e5 6. Qxa7 1-0\n",
      TAGS + UNDER_PROMOTION + "5. bxa8=Q e5 6. Qxa7 1-0\n", Gives::TWINS_RECORDS},
+    // What ordinary readers keep.
+    {"castling with a NAG or an evaluation",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O$1 Nf6 5. d3 O-O+= 6. Bg5 h6 1-0\n",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O Nf6 5. d3 O-O 6. Bg5 h6 1-0\n", Gives::TWINS_RECORDS},
 };
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
