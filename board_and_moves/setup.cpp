@@ -28,7 +28,11 @@ int PieceOfLetter(char c) {
 
 namespace {
 
-void ReportDecoding(int n) { printf("Error in epd decoding %d\n", n); }
+bool quiet = false;  // a set-up that only asks prints no fault of the text
+
+void ReportDecoding(int n) {
+  if (!quiet) printf("Error in epd decoding %d\n", n);
+}
 
 // Reads the placement field from text[i]; returns the index where the side field begins.
 size_t ReadPlacement(Position& pos, const char* text, size_t i) {
@@ -122,7 +126,7 @@ void SetBoard(Position& pos, const char* text) {
   pos.all = pos.white_pieces | pos.black_pieces;
   pos.bishops_queens = pos.wBishops | pos.wQueens | pos.bBishops | pos.bQueens;
   pos.rooks_queens = pos.wRooks | pos.wQueens | pos.bRooks | pos.bQueens;
-  if (!pos.wKing || !pos.bKing) printf("Error in position : king not found\n");
+  if ((!pos.wKing || !pos.bKing) && !quiet) printf("Error in position : king not found\n");
   pos.white_king_sq = FirstOne(pos.wKing);
   pos.black_king_sq = FirstOne(pos.bKing);
   pos.bit90 = RotateBitboard(pos.all, rotate90);
@@ -138,6 +142,12 @@ void SetBoard(Position& pos, const char* text) {
   }
   pos.hashcode = ComputeHashcode(pos, pos.wtm);
   pos.pawn_hashcode = ComputePawnHashcode(pos);
+}
+
+void SetBoardQuietly(Position& pos, const char* text) {
+  quiet = true;
+  SetBoard(pos, text);
+  quiet = false;
 }
 
 void SetStartPosition() {

@@ -112,6 +112,7 @@ void NoteTag(const PgnToken& tag) {
   const size_t length = size_t(tag.value_length);
   auto is = [&](const char* name) { return strcasecmp(name, tag.text) == 0; };
   if (is("FEN") || (is("SetUp") && length == 1 && tag.value[0] == '1')) game.set_up = true;
+  if (is("FEN")) snprintf(game.fen, sizeof(game.fen), "%.*s", int(length), tag.value);
   if (strcmp(tag.text, "Result") == 0 && length < sizeof(game.tag_result)) {
     memcpy(game.tag_result, tag.value, length);
     game.tag_result[length] = 0;
@@ -134,7 +135,7 @@ void DropWords() {
 void ReadTag(const PgnToken& tag) {
   PgnGameState& game = pgn_game;
   if (game.part == PGN_IN_MOVES) {
-    if (game.have_tags && !BlockHasTag(tag.text) && !ReplayReadsAMove(pgn_words.words, pgn_words.count)) {
+    if (game.have_tags && !BlockHasTag(tag.text) && !ReplayReadsAMove(pgn_words.words, pgn_words.count, pgn_game.fen)) {
       DropWords();
       game.part = PGN_BEFORE_MOVES;
       game.tags_parted = true;
@@ -165,7 +166,7 @@ void ReadTag(const PgnToken& tag) {
 // its moves begin here.
 bool BeginsMovesAnew(const PgnToken& number) {
   return number.number == 1 && number.line_start && pgn_game.have_tags && pgn_game.plies > 0 &&
-         !ReplayReadsAMove(pgn_words.words, pgn_words.count);
+         !ReplayReadsAMove(pgn_words.words, pgn_words.count, pgn_game.fen);
 }
 
 // A move number 1 after moves (not the one before Black's first move) begins the next game: the

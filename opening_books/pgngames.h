@@ -9,6 +9,7 @@
 
 constexpr int32_t PGN_NOTES = 64;      // notes named one by one; the others are counted
 constexpr int32_t PGN_TAG_NAMES = 32;  // the names of a longer block are not all looked at
+constexpr int32_t PGN_FEN_SIZE = 128;  // more than a FEN of the 64 squares needs
 
 // How the games of the file fared; printed at the end of the step.
 struct PgnCounts {
@@ -62,6 +63,7 @@ struct PgnGameState {
   char tag_names[PGN_TAG_NAMES][PGN_WORD_SIZE] = {};
   int32_t tag_name_count = 0;
   bool set_up = false;
+  char fen[PGN_FEN_SIZE] = "";  // the position a [FEN] tag gives, cut to the room
   char tag_result[8] = "";
   char variant[PGN_WORD_SIZE] = "";  // empty for the standard game
   int32_t plies = 0;                 // moves of the main line read

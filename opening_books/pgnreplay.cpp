@@ -105,11 +105,12 @@ bool ReplayMoves(const PgnWord* words, int32_t count, int32_t full_moves, const 
 
 }  // namespace
 
-bool ReplayReadsAMove(const PgnWord* words, int32_t count) {
+bool ReplayReadsAMove(const PgnWord* words, int32_t count, const char* fen) {
   for (int32_t i = 0; i < count; i++) {
     if (words[i].kind != PGN_MOVE) continue;
-    SetUpGameStart();
-    return ReadMove(words[i].text, WHITE, false) != 0;
+    if (fen[0]) SetBoardQuietly(board, fen);
+    else SetUpGameStart();
+    return ReadMove(words[i].text, board.wtm, false) != 0;
   }
   return false;
 }

@@ -43,6 +43,6 @@ inline bool MoveNumberFits(int64_t number, int32_t plies) { return number == pli
 // first move number does not fit its place is a fragment, left out whole; a later number that
 // does not fit ends the replay there, and the marker after it is not the game's.
 PgnReplay ParsePgn(const PgnWord* words, int32_t count, int32_t full_moves, const char* tag_result);
-// Whether the replay makes a move: the first move of the words is one from the initial
-// position. Nothing is printed.
-bool ReplayReadsAMove(const PgnWord* words, int32_t count);
+// Whether the replay makes a move: the first move of the words is one from the game's position,
+// the FEN text's or, when it is empty, the initial one. Nothing is printed.
+bool ReplayReadsAMove(const PgnWord* words, int32_t count, const char* fen);

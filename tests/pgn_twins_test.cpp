@@ -35,6 +35,7 @@ const std::string QUEENS_GAMBIT = "1. d4 d5 2. c4 e6\n3. Nc3 Nf6 4. Bg5 Be7 1-0\
 const std::string RETI = "1. Nf3 d5 2. c4 e6 3. d4 Nf6 1-0\n";
 const std::string CYRILLIC_KNIGHT = "\xD0\x9A";
 const std::string GREEK_KNIGHT = "\xCE\x99";
+const std::string PLAYERS = "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n";
 const std::string BLACK_WINS = "[Event \"y\"]\n[Result \"0-1\"]\n\n";
 // Odds of White's a-pawn: the moves of the open game are legal there too.
 const std::string ODDS = "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -148,6 +149,10 @@ const std::vector<TwinRow> twin_rows = {
     {"castling with a NAG or an evaluation",
      TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O$1 Nf6 5. d3 O-O+= 6. Bg5 h6 1-0\n",
      TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O Nf6 5. d3 O-O 6. Bg5 h6 1-0\n", Gives::TWINS_RECORDS},
+    {"a set-up game without its marker before a game with new tags",
+     "[Event \"study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. Kg3 Kb2 2. Kf4\n\n" +
+         PLAYERS + OPEN_GAME,
+     PLAYERS + OPEN_GAME, Gives::TWINS_RECORDS, {"1 left out from a set-up position"}},
 };
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
