@@ -25,6 +25,7 @@
 #include "search/pawns.h"
 #include "search/report.h"
 #include "tests/data_files.h"
+#include "tests/epd_analysis.h"
 #include "tests/engine_session.h"
 #include "tests/left_names.h"
 #include "tests/row_name.h"
@@ -38,79 +39,10 @@ const std::string kBackRank = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -";
 const std::string kMissed = "k7/8/1K6/8/8/8/8/7R w - - bm Rh2; id \"missed\";\n";
 const std::string kNoBm = "4k3/8/8/8/8/8/8/4K2R w K - id \"nobm\";\n";
 
-struct Analysis {
-  BinaryResult run;
-  std::vector<std::string> report;
-  std::string report_text;
-  std::string notfound;
-  bool notfound_exists = false;
-};
-
-std::string ReadFile(const std::string& path, bool* exists = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (exists) *exists = in.good();
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Writes the suite as "suite.epd" and runs the analysis on it with the given extra options;
-// the report, when asked for, is "report.txt".
-Analysis Analyse(const std::string& suite, std::vector<std::string> options, double timeout = 60) {
-  ScratchDir dir;
-  WriteFile(dir.path + "/suite.epd", suite);
-  BinaryRun run;
-  run.args = {"-analyse", "suite.epd"};
-  run.args.insert(run.args.end(), options.begin(), options.end());
-  run.working_dir = dir.path;
-  run.timeout_seconds = timeout;
-  Analysis a;
-  a.run = RunBinary(TOLVAR_BINARY, run);
-  a.report_text = ReadFile(dir.path + "/report.txt");
-  a.report = SplitLines(a.report_text);
-  a.notfound = ReadFile(dir.path + "/notfound.epd", &a.notfound_exists);
-  return a;
-}
-
-// A pattern is literal text with three kinds of field: "{n}" a signed integer, "{f}" a number
-// as %g writes it, "{moves}" any number of moves, each followed by a blank.
-bool Matches(const char* text, const char* pattern) {
-  if (*pattern == 0) return *text == 0;
-  auto field = [&](const char* name) { return std::strncmp(pattern, name, std::strlen(name)) == 0; };
-  if (field("{n}") || field("{f}")) {
-    const char* allowed = field("{n}") ? "-0123456789" : "-+.0123456789e";
-    size_t length = std::strspn(text, allowed);
-    for (size_t n = length; n > 0; n--)
-      if (Matches(text + n, pattern + 3)) return true;
-    return false;
-  }
-  if (field("{moves}")) {
-    for (const char* t = text;; t++) {
-      if (Matches(t, pattern + 7)) return true;
-      if (*t == 0 || *t == '\t') return false;
-    }
-  }
-  return *text == *pattern && Matches(text + 1, pattern + 1);
-}
-
-bool Matches(const std::string& text, const std::string& pattern) { return Matches(text.c_str(), pattern.c_str()); }
-
-// The first four fields as the engine writes them back, and its diagram, from the test's own
-// set-up of the same text.
-std::string EpdText(const std::string& fen) {
-  SetBoard(board, fen.c_str());
-  return PrintEPD(board);
-}
-
 std::vector<std::string> DiagramLines(const std::string& fen) {
   SetBoard(board, fen.c_str());
   return SplitLines(BoardDiagram(board));
 }
-
 
 std::string Percentage(int32_t total, int32_t part) {
   char text[64];
