@@ -229,7 +229,11 @@ Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
   }
   int32_t first_iteration = std::min(2, deepest), last_iteration = deepest;
 
-  for (iteration_depth = first_iteration; time_budget > 0 && iteration_depth <= last_iteration; iteration_depth++) {
+  // iteration_depth is left at the last iteration that ran, the depth its thinking line and
+  // the EPD record give: 0 when none could run
+  iteration_depth = 0;
+  for (int32_t depth = first_iteration; time_budget > 0 && depth <= last_iteration; depth++) {
+    iteration_depth = depth;
     RunIteration(position, side);
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;

@@ -22,7 +22,7 @@ extern RootMove root_moves[MAX_ROOT_MOVES];
 extern int32_t root_move_count;
 
 extern int32_t search_start_time;
-extern int32_t iteration_depth;
+extern int32_t iteration_depth;  // plies of the running iteration; after a search, of its last
 extern int32_t iteration_score;
 extern Move best_root_move;
 
