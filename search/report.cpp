@@ -1,6 +1,5 @@
 #include "search/report.h"
 
-#include "board_and_moves/attacks.h"
 #include "board_and_moves/boardtext.h"
 #include "board_and_moves/makemove.h"
 #include "board_and_moves/notation.h"
@@ -129,11 +128,12 @@ void ReportSearchStart(Position& pos) {
   fputs(BoardDiagram(pos), analysis_out);
 }
 
-void ReportIteration(int32_t depth, int32_t score, int32_t seconds, int32_t nodes, int32_t qnodes, const Move* pv,
-                     int32_t pv_length) {
+void ReportIteration(Position& pos, int side, int32_t depth, int32_t score, int32_t seconds, int32_t nodes,
+                     int32_t qnodes, const Move* pv, int32_t pv_length) {
   if (!ReadableReport()) return;
   fprintf(analysis_out, "%d.\t%d\t%d\t%d\t%d\t", depth, score / 10, seconds, nodes, qnodes);
-  for (int32_t i = 0; i < pv_length; i++) fputs(MoveToSan(pv[i]), analysis_out);
+  const int32_t length = LegalLineLength(pos, pv, pv_length, side);
+  for (int32_t i = 0; i < length; i++) fputs(MoveToSan(pv[i]), analysis_out);
   fputc('\n', analysis_out);
 }
 
@@ -148,9 +148,9 @@ void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth,
 
 void WritePvSan(Position& pos, const Move* moves, int32_t count, int side) {
   if (analysis_out_name == nullptr) return;
-  for (int32_t i = 0; i < count; i++) {
+  const int32_t length = LegalLineLength(pos, moves, count, side);
+  for (int32_t i = 0; i < length; i++) {
     int mover = i % 2 == 0 ? side : 1 - side;
-    if (!IsMoveValid(pos, moves[i], mover)) return;
     MakeBoardMove(pos, moves[i], 0, mover);
     fputs(MoveToSanCheck(moves[i], 1 - mover), analysis_out);
   }

@@ -238,8 +238,8 @@ Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;
     ShowBestLine(position, side);
-    ReportIteration(iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes, search_stats.qnodes,
-                    root_moves[0].pv, root_moves[0].pv_length);
+    ReportIteration(position, side, iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes,
+                    search_stats.qnodes, root_moves[0].pv, root_moves[0].pv_length);
     if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;
   }
   FinishSearch(position, side);

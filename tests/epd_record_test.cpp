@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,40 @@ std::vector<int> LastThinkingDepths(const std::string& output) {
   return depths;
 }
 
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The moves of the readable report's iteration lines, by depth.
+std::map<int, std::vector<std::string>> ReportLines(const std::vector<std::string>& report) {
+  std::map<int, std::vector<std::string>> lines;
+  for (const std::string& line : report) {
+    int depth = 0, score = 0, seconds = 0, moves_at = 0;
+    long long nodes = 0, qnodes = 0;
+    if (std::sscanf(line.c_str(), "%d.\t%d\t%d\t%lld\t%lld\t%n", &depth, &score, &seconds, &nodes, &qnodes,
+                    &moves_at) == 5 && moves_at > 0)
+      lines[depth] = Words(line.substr(size_t(moves_at)));
+  }
+  return lines;
+}
+
+// The moves of each iteration's thinking line (the last line of its depth) of the one search.
+std::map<int, std::vector<std::string>> ThinkingLines(const std::string& output) {
+  std::map<int, std::vector<std::string>> lines;
+  const std::vector<SearchOutput> searches = Searches(output);
+  EXPECT_EQ(searches.size(), 1u) << output;
+  for (const SearchOutput& search : searches)
+    for (const std::string& text : search.thinking) {
+      ThinkingLine line;
+      EXPECT_TRUE(ParseThinkingLine(text, &line)) << text;
+      lines[line.depth] = line.moves;
+    }
+  return lines;
+}
+
 // " acd " is the depth of the deepest iteration that ran, the depth of the last thinking line:
 // -maxply N when every iteration ran, less when a mate ended the deepening.
 TEST(EpdRecords, AcdIsTheDepthOfTheLastIteration) {
@@ -57,6 +93,38 @@ TEST(EpdRecords, AcdIsTheDepthOfTheLastIteration) {
     for (const std::string& record : a.report) acd.push_back(RecordField(record, " acd "));
     EXPECT_EQ(acd, row.acd) << a.report_text;
     EXPECT_EQ(LastThinkingDepths(a.run.out), row.acd) << a.run.out;
+  }
+}
+
+// The report's line of each iteration and the EPD record's line are the thinking line's, cut at
+// the same move. Here the search's lines run on through a repetition with moves that are not
+// legal where they stand (a king beside the other king, a king move from another square), a
+// kings' ending with the same notation in all three.
+TEST(EpdRecords, TheReportAndTheRecordShowTheThinkingLine) {
+  const std::string position = "8/8/3k4/3p4/3P4/3K4/8/8 w - -";
+  for (int max_ply : {8, 13}) {
+    SCOPED_TRACE("-maxply " + std::to_string(max_ply));
+    const std::vector<std::string> options = {"-maxply", std::to_string(max_ply), "-outfile", "report.txt"};
+    Analysis readable = Analyse(position + "\n", options);
+    ASSERT_EQ(readable.run.exit_code, 0) << readable.run.out;
+    const std::map<int, std::vector<std::string>> thinking = ThinkingLines(readable.run.out);
+    ASSERT_EQ(thinking.size(), size_t(max_ply - 1)) << readable.run.out;
+    for (const auto& [depth, moves] : thinking) {
+      EXPECT_EQ(ReplayFault(position, moves), "") << "depth " << depth;
+      EXPECT_FALSE(moves.empty()) << "depth " << depth;
+    }
+    EXPECT_EQ(ReportLines(readable.report), thinking) << readable.report_text;
+
+    std::vector<std::string> epd_options = options;
+    epd_options.push_back("-epdmode");
+    Analysis record = Analyse(position + "\n", epd_options);
+    ASSERT_EQ(record.run.exit_code, 0) << record.run.out;
+    ASSERT_EQ(record.report.size(), 1u) << record.report_text;
+    const std::string& text = record.report[0];
+    const size_t pv = text.find("; pv ");
+    ASSERT_NE(pv, std::string::npos) << text;
+    EXPECT_EQ(Words(text.substr(pv + 5, text.rfind(';') - pv - 5)), ThinkingLines(record.run.out).rbegin()->second)
+        << text;
   }
 }
 

@@ -46,12 +46,14 @@ TEST(Report, IterationLineTruncatesTheScoreTowardZero) {
   };
   const std::vector<Row> rows = {
       {-15, {kRa8}, "3.\t-1\t7\t10\t20\tRa8 \n"},
-      {327660, {kRa8, kKf1}, "3.\t32766\t7\t10\t20\tRa8 Kf1 \n"},
+      // cut as the thinking line is, where a move is not legal: the second move is Black's
+      {327660, {kRa8, kKf1}, "3.\t32766\t7\t10\t20\tRa8 \n"},
       {9, {}, "3.\t0\t7\t10\t20\t\n"},
   };
   for (const Row& row : rows) {
+    SetBoard(board, kBackRank.c_str());
     ScratchReport report(0);
-    ReportIteration(3, row.score, 7, 10, 20, row.pv.data(), static_cast<int32_t>(row.pv.size()));
+    ReportIteration(board, WHITE, 3, row.score, 7, 10, 20, row.pv.data(), static_cast<int32_t>(row.pv.size()));
     EXPECT_EQ(report.Text(), row.line);
   }
 }
@@ -84,7 +86,7 @@ TEST(Report, EpdRecordPlaysItsLineWithCheckMarks) {
     SetBoard(board, kBackRank.c_str());
     ScratchReport report(1);
     ReportSearchStart(board);
-    ReportIteration(2, 327660, 0, 25, 56, row.pv.data(), static_cast<int32_t>(row.pv.size()));
+    ReportIteration(board, WHITE, 2, 327660, 0, 25, 56, row.pv.data(), static_cast<int32_t>(row.pv.size()));
     ReportSearchEnd(board, WHITE, 199, 2, 25, row.expected, 327660, row.pv.data(), static_cast<int32_t>(row.pv.size()));
     EXPECT_EQ(report.Text(), row.record);
   }
@@ -94,7 +96,7 @@ TEST(Report, NothingIsWrittenWithoutAnOpenReport) {
   SetBoard(board, kBackRank.c_str());
   const std::string before = PrintEPD(board);
   ReportSearchStart(board);
-  ReportIteration(2, 0, 0, 1, 1, &kRa8, 1);
+  ReportIteration(board, WHITE, 2, 0, 0, 1, 1, &kRa8, 1);
   ReportSearchEnd(board, WHITE, 10, 2, 1, kRa8, 0, &kRa8, 1);
   EXPECT_EQ(PrintEPD(board), before) << "the line is not played without a report";
 }
