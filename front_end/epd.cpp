@@ -39,8 +39,7 @@ struct EpdRun {
 };
 
 // The text after the first "bm ", up to the first ';' or the end of the line (its line end
-// then belongs to the text), kept to what the buffer holds: the move itself is always at the
-// front, and nothing behind it is read.
+// then belongs to the text), kept to what the buffer holds.
 bool ReadExpectedMoveText(const char* line, char* text) {
   const char* bm = std::strstr(line, "bm ");
   if (bm == nullptr) return false;
@@ -159,14 +158,32 @@ bool ReportHasAPlaceOfItsOwn(const char* report_file, const char* epd_file) {
   return true;
 }
 
-// The expected move of the line, 0 when it has none or its text names no legal move.
-Move ReadExpectedMove(Position& pos, const char* line) {
+bool IsListed(const BestMoves& list, Move move) {
+  return std::find(list.moves, list.moves + list.count, move) != list.moves + list.count;
+}
+
+// The expected moves of the line: every legal move its "bm" text names, each once. A text that
+// names none is counted as not recognized; a check mark written apart from its move ("Qd1 +")
+// is no move of its own.
+BestMoves ReadExpectedMoves(Position& pos, const char* line) {
+  static_assert(MOVE_TEXT_SIZE / 2 <= MAX_BEST_MOVES, "every move of the text has room in the list");
+  BestMoves expected = {};
   char text[MOVE_TEXT_SIZE];
-  if (!ReadExpectedMoveText(line, text)) return 0;
+  if (!ReadExpectedMoveText(line, text)) return expected;
   search_stats.bm_identified++;
   printf("Best move converted %s\n", text);
-  Move expected = WithNamedPromotion(TestMove(text, pos.wtm), text);
-  if (expected == 0) search_stats.bm_not_recognized++;
+  const char* const blanks = " \t\r\n";
+  for (const char* at = text + std::strspn(text, blanks); *at != 0; at += std::strspn(at, blanks)) {
+    const size_t length = std::strcspn(at, blanks);
+    char word[MOVE_TEXT_SIZE];
+    std::memcpy(word, at, length);
+    word[length] = 0;
+    at += length;
+    if (std::strspn(word, "+#") == length) continue;
+    Move move = WithNamedPromotion(TestMove(word, pos.wtm), word);
+    if (move != 0 && !IsListed(expected, move)) expected.moves[expected.count++] = move;
+  }
+  if (expected.count == 0) search_stats.bm_not_recognized++;
   return expected;
 }
 
@@ -176,15 +193,16 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, size_t length
   printf("Analysing position : %s", line);
   SetBoard(pos, line);
   ClearRepetitionTable();
-  Move expected = ReadExpectedMove(pos, line);
+  const BestMoves expected = ReadExpectedMoves(pos, line);
 
   time_budget = time_per_position;
   int32_t t0 = ClockCs();
-  Move best = RootSearch(pos, pos.wtm, max_depth, expected);
+  Move best = RootSearch(pos, pos.wtm, max_depth, &expected);
 
-  if (expected != 0) {
-    ReportBestMove(best == expected);
-    if (best == expected) search_stats.bm_found++;
+  if (expected.count > 0) {
+    const bool found = IsListed(expected, best);
+    ReportBestMove(found);
+    if (found) search_stats.bm_found++;
     else if (run.notfound != nullptr) std::fwrite(line, 1, length, run.notfound);
   }
 

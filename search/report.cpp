@@ -34,10 +34,13 @@ int32_t ProtocolScore(int32_t score) {
   return score / 10;
 }
 
-void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
-                    int32_t score, const Move* pv, int32_t pv_length) {
+void WriteEpdRecord(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes,
+                    const BestMoves* expected, int32_t score, const Move* pv, int32_t pv_length) {
   fprintf(analysis_out, "%s acd %d; acn %d; acs %d", PrintEPD(pos), depth, nodes, elapsed_cs / 100);
-  if (expected != 0) fprintf(analysis_out, "; bm %s", MoveToSan(expected));
+  if (expected != nullptr && expected->count > 0) {
+    fputs("; bm ", analysis_out);
+    for (int32_t i = 0; i < expected->count; i++) fputs(MoveToSan(expected->moves[i]), analysis_out);
+  }
   fprintf(analysis_out, "; ce %d; pv ", score / 10);
   WritePvSan(pos, pv, pv_length, side);
   fprintf(analysis_out, ";\n");
@@ -137,8 +140,8 @@ void ReportIteration(Position& pos, int side, int32_t depth, int32_t score, int3
   fputc('\n', analysis_out);
 }
 
-void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
-                     int32_t score, const Move* pv, int32_t pv_length) {
+void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes,
+                     const BestMoves* expected, int32_t score, const Move* pv, int32_t pv_length) {
   if (analysis_out_name == nullptr) return;
   if (epd_mode)
     WriteEpdRecord(pos, side, elapsed_cs, depth, nodes, expected, score, pv, pv_length);

@@ -6,6 +6,8 @@
 
 #include "board_and_moves/position.h"
 
+struct BestMoves;
+
 constexpr int MAX_ROOT_MOVES = 256;
 constexpr int ROOT_PV_MOVES = 256;
 
@@ -33,5 +35,6 @@ void ClearSearchTables();
 // Iterations of 2, 3, ... plies up to `deepest` plies, one ply alone for a deepest of 1; an
 // "sd" limit of N plies takes the place of `deepest`. Returns the move to play, or 0 when there
 // is none or no iteration could run. The position is `board`: the root works on the one it is
-// handed, and the nodes below it read `board` directly.
-Move RootSearch(Position& position, int side, int32_t deepest, Move expected);
+// handed, and the nodes below it read `board` directly. `expected`, the suite's best moves for
+// the EPD record, is null outside the EPD runner.
+Move RootSearch(Position& position, int side, int32_t deepest, const BestMoves* expected);

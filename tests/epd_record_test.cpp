@@ -128,4 +128,67 @@ TEST(EpdRecords, TheReportAndTheRecordShowTheThinkingLine) {
   }
 }
 
+// Whether each position's expected move was found, as the readable report says it: "found",
+// "not found", or "" where the report says neither.
+std::vector<std::string> Verdicts(const std::vector<std::string>& report) {
+  std::vector<std::string> verdicts;
+  for (const std::string& line : report) {
+    if (line.rfind("Analysing position : ", 0) == 0) verdicts.emplace_back();
+    else if (line == "Best move found !" && !verdicts.empty()) verdicts.back() += "found";
+    else if (line == "Best move not found !" && !verdicts.empty()) verdicts.back() += "not found";
+  }
+  return verdicts;
+}
+
+// The text of the record's "; bm " field, "" when it has none.
+std::string RecordBestMoves(const std::string& record) {
+  const size_t at = record.find("; bm ");
+  if (at == std::string::npos) return "";
+  return record.substr(at + 5, record.find(';', at + 5) - at - 5);
+}
+
+// A "bm" operation lists every best move of the position: the search finds it when it plays any
+// of them, and misses it only when it plays none. A move the text does not name is passed over,
+// and the position is "not recognized" only when none can be read. The record names every move
+// that was read.
+TEST(EpdRecords, EveryMoveOfTheBestMoveListCounts) {
+  const std::string back_rank = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - bm ";  // mated by Ra8
+  const std::string corner = "k7/8/1K6/8/8/8/8/7R w - - bm ";             // mated by Rh8
+  struct Row {
+    std::string line;
+    std::string verdict;
+    std::string record_bm;
+  };
+  const std::vector<Row> rows = {
+      {back_rank + "Ra8; id \"the only move\";", "found", "Ra8 "},
+      {back_rank + "Rb1 Ra8; id \"the second\";", "found", "Rb1 Ra8 "},
+      {back_rank + "Rb1 Ra2 Ra8; id \"the third\";", "found", "Rb1 Ra2 Ra8 "},
+      {corner + "Rh2 Rh8", "found", "Rh2 Rh8 "},  // no ';': the text runs to the line end
+      {back_rank + "Rb1 Ra2; id \"none of them\";", "not found", "Rb1 Ra2 "},
+      {back_rank + "Zz9 Ra8; id \"one unreadable\";", "found", "Ra8 "},
+      {back_rank + "Ra8 #; id \"the mark apart\";", "found", "Ra8 "},
+      {back_rank + "Zz9 Qq; id \"none readable\";", "", ""},
+  };
+  std::string suite, missed;
+  for (const Row& row : rows) {
+    suite += row.line + "\n";
+    if (row.verdict == "not found") missed += row.line + "\n";
+  }
+  Analysis readable = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt"});
+  ASSERT_EQ(readable.run.exit_code, 0) << readable.run.out;
+  const std::vector<std::string> verdicts = Verdicts(readable.report);
+  ASSERT_EQ(verdicts.size(), rows.size()) << readable.report_text;
+  for (size_t i = 0; i < rows.size(); i++) EXPECT_EQ(verdicts[i], rows[i].verdict) << rows[i].line;
+  EXPECT_NE(readable.report_text.find("best moves identified = 8\n"), std::string::npos) << readable.report_text;
+  EXPECT_NE(readable.report_text.find("  of which were not recognized = 1\n"), std::string::npos);
+  EXPECT_NE(readable.report_text.find("  from the rest, best moves found = 6 "), std::string::npos);
+  EXPECT_EQ(readable.notfound, missed);
+
+  Analysis records = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt", "-epdmode"});
+  ASSERT_EQ(records.run.exit_code, 0) << records.run.out;
+  ASSERT_EQ(records.report.size(), rows.size()) << records.report_text;
+  for (size_t i = 0; i < rows.size(); i++) EXPECT_EQ(RecordBestMoves(records.report[i]), rows[i].record_bm) << rows[i].line;
+  EXPECT_EQ(records.notfound, missed);
+}
+
 }  // namespace

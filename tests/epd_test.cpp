@@ -299,7 +299,7 @@ TEST(EpdRunner, ExpectedMoveTextEndsAtSemicolonOrLineEnd) {
   const std::string long_text = "Ra8" + std::string(300, '!');
   const std::vector<Row> rows = {
       {kBackRank + " bm Ra8; id \"semicolon\";\n", "Best move converted Ra8\nTest move : [Ra8]\n"},
-      {kBackRank + " bm Ra8\n", "Best move converted Ra8\n\nTest move : [Ra8\n]\n"},
+      {kBackRank + " bm Ra8\n", "Best move converted Ra8\n\nTest move : [Ra8]\n"},
       {kBackRank + " bm Ra8", "Best move converted Ra8\nTest move : [Ra8]\n"},
       {kBackRank + " bm " + long_text + "\n",
        "Best move converted " + long_text.substr(0, 127) + "\nTest move : [" + long_text.substr(0, 127) + "]\n"},
@@ -714,20 +714,29 @@ int CountAfter(const std::string& text, const std::string& label) {
 }
 
 // The Bratko-Kopec suite writes a check sign apart from its move ("bm Qd1 +") and names two best
-// moves on some lines ("bm Nd5 a4"): the first move of every line is read, and the records name it.
-TEST(EpdRunner, ReadsTheFirstBestMoveOfEveryBratkoKopecLine) {
+// moves on some lines ("bm Nd5 a4"): every move of every line is read, and the records name them.
+TEST(EpdRunner, ReadsEveryBestMoveOfEveryBratkoKopecLine) {
   const std::string suite = DataFileText("bratko-kopec.epd");
   std::vector<std::string> published;
+  int lists = 0;
   for (const std::string& line : SplitLines(suite)) {
     const size_t bm = line.find(" bm ");
-    if (bm != std::string::npos) published.push_back(line.substr(bm + 4, line.find_first_of(" ;", bm + 4) - bm - 4));
+    if (bm == std::string::npos) continue;
+    std::istringstream moves(line.substr(bm + 4, line.find(';', bm) - bm - 4));
+    std::string names;
+    int count = 0;
+    for (std::string move; moves >> move;)
+      if (move != "+") names += move + " ", count++;
+    published.push_back(names);
+    lists += count > 1;
   }
   ASSERT_EQ(published.size(), 24u);
+  EXPECT_EQ(lists, 2) << "BK.05 and BK.14 name two moves";
   Analysis a = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt", "-epdmode"});
   ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
   ASSERT_EQ(a.report.size(), published.size()) << a.report_text;
   for (size_t i = 0; i < published.size(); i++)
-    EXPECT_NE(a.report[i].find("; bm " + published[i] + " ;"), std::string::npos) << a.report[i];
+    EXPECT_NE(a.report[i].find("; bm " + published[i] + ";"), std::string::npos) << a.report[i];
 }
 
 // The published mate suites at a small depth: all mates in 2 need three plies and mates in 3
