@@ -123,6 +123,13 @@ void SkipRestOfLine(SuiteReader& r) {
   }
 }
 
+// Whether the suite goes on after the line handed over last, asked without waiting: a suite
+// typed or piped in may end there while its writer keeps it open.
+bool MoreFollows(SuiteReader& r) {
+  if (r.start < r.end) return true;
+  return !r.ended && ReadsAtOnce(r.file) && Refill(r);
+}
+
 // notfound.epd is written under a name of its own beside it and put in place when the run
 // ends: a run of the positions missed last time (-analyse notfound.epd) reads the old file
 // while it writes the new one. A device (a link to /dev/null) is written in place.
@@ -265,7 +272,12 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
   for (; kind != LineKind::NONE; kind = NextLine(reader, line, length)) {
     // A line whose text is short ends the run however long the line runs: one that starts with
     // a zero byte too, as all of /dev/zero does.
-    if (std::strlen(line) < SHORTEST_LINE) break;
+    if (std::strlen(line) < SHORTEST_LINE) {
+      if (MoreFollows(reader))
+        printf("Line %d of %s is shorter than %d characters and ends the run: the lines after it are not read\n",
+               reader.line_number, epd_file, int(SHORTEST_LINE));
+      break;
+    }
     if (kind == LineKind::TOO_LONG) {
       printf("Line %d of %s is longer than %d characters: passed over\n", reader.line_number, epd_file,
              LINE_SIZE - 1);

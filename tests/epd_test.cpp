@@ -266,26 +266,36 @@ TEST(EpdRunner, BareKingsGiveAByteExactReportWithZeroSpeed) {
             "pawn scores computed : 0 (0%)\n");
 }
 
+// A line shorter than five characters, its line end counted, ends the run; the run names it
+// where lines follow that it does not read.
 TEST(EpdRunner, ShortLineEndsTheRun) {
-  struct Row {
-    std::string separator;
-    int searched;
-  };
-  const std::vector<Row> rows = {
-      {"\n", 1},
-      {"abc\n", 1},    // four characters with the line end
-      {"\r\n", 1},
-      {"xxxx\n", 3},   // five characters: a line like any other, searched with no man on the board
-  };
   const std::string first = kBackRank + " bm Ra8; id \"first\";\n";
   const std::string last = "k7/8/1K6/8/8/8/8/7R w - - bm Rh8; id \"last\";\n";
+  struct Row {
+    std::string suite;
+    int searched;
+    bool named;
+  };
+  const std::vector<Row> rows = {
+      {first + "\n" + last, 1, true},
+      {first + "abc\n" + last, 1, true},  // four characters with the line end
+      {first + "\r\n" + last, 1, true},
+      {first + "\n\n", 1, true},          // an empty line follows, unread too
+      {first + "xxxx\n" + last, 3, false},  // five characters: a line like any other, searched with no man on the board
+      {first + "\n", 1, false},            // the last line: nothing is left unread
+      {first + "abc", 1, false},
+  };
+  const std::string named = "\nLine 2 of suite.epd is shorter than 5 characters and ends the run: the lines after it "
+                            "are not read\n";
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.separator);
-    Analysis a = Analyse(first + row.separator + last, {"-maxply", "3", "-outfile", "report.txt"});
+    SCOPED_TRACE(row.suite);
+    Analysis a = Analyse(row.suite, {"-maxply", "3", "-outfile", "report.txt"});
     ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
     EXPECT_NE(a.report_text.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos);
     EXPECT_NE(a.report_text.find("\n\nRESULTS :\n\n"), std::string::npos);
     EXPECT_EQ(a.run.out.find("id \"last\"") != std::string::npos, row.searched == 3);
+    EXPECT_EQ(CountOf(a.run.out, named), row.named ? 1 : 0) << a.run.out;
+    EXPECT_EQ(a.run.out.find("characters and ends the run") != std::string::npos, row.named) << a.run.out;
   }
 }
 
