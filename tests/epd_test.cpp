@@ -506,12 +506,14 @@ TEST(EpdRunner, NotFoundThatIsADeviceIsWrittenInPlace) {
 }
 
 // The promotion piece after the destination is part of the expected move: an under-promotion
-// can be found, and a piece no pawn becomes names no move.
+// can be found, a piece no pawn becomes names no move, and a promotion without its piece is
+// the queen's.
 TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
   // The engine promotes to a queen here, and mates by taking on g8 with a knight there.
   const std::string queen = "8/4P3/5k2/8/8/8/8/7K w - - bm ";
   const std::string knight = "6r1/6pP/5Npk/6p1/8/8/8/K7 w - - bm ";
-  const std::vector<std::string> found = {queen + "e8=Q;\n", knight + "hxg8=N#;\n", knight + "hxg8N;\n"};
+  const std::vector<std::string> found = {queen + "e8=Q;\n", queen + "e8;\n", knight + "hxg8=N#;\n",
+                                          knight + "hxg8N;\n"};
   const std::vector<std::string> missed = {queen + "e8=N;\n", knight + "hxg8=Q;\n", queen + "e8=R;\n"};
   const std::vector<std::string> unreadable = {queen + "e8=K;\n", queen + "e8=;\n"};
   std::string suite;
@@ -519,9 +521,10 @@ TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
     for (const std::string& line : *lines) suite += line;
   Analysis a = Analyse(suite, {"-maxply", "4", "-outfile", "report.txt"});
   ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
-  EXPECT_NE(a.report_text.find("best moves identified = 8\n"), std::string::npos) << a.report_text;
+  EXPECT_NE(a.report_text.find("best moves identified = 9\n"), std::string::npos) << a.report_text;
   EXPECT_NE(a.report_text.find("  of which were not recognized = 2\n"), std::string::npos);
-  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 3 (50%)\n"), std::string::npos);
+  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 4 " + Percentage(7, 4).substr(1) + "\n"),
+            std::string::npos) << a.report_text;
   EXPECT_EQ(a.notfound, missed[0] + missed[1] + missed[2]);
 }
 
