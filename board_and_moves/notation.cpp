@@ -313,16 +313,28 @@ const char* MoveToSanCheck(Move move, int side) {
   return san_check_text;
 }
 
+// A line is played out at the ply slot GenerateLegalMoves owns and the position is put back
+// whole afterwards, so no slot of a running search is touched.
+int32_t LegalLineLength(Position& pos, const Move* moves, int32_t count, int side) {
+  const Position root = pos;
+  int32_t played = 0;
+  for (int mover = side; played < count && played < LINE_SAN_MOVES; played++, mover = 1 - mover) {
+    Move* end = GenerateLegalMoves(pos, line_legal_list, mover);
+    if (std::find(line_legal_list, end, moves[played]) == end) break;
+    MakeBoardMove(pos, moves[played], LEGAL_SCRATCH_PLY, mover);
+  }
+  pos = root;
+  return played;
+}
+
 const char* LineToSan(Position& pos, const Move* moves, int32_t count, int side) {
-  // The line is played out at the ply slot GenerateLegalMoves owns and the position is put
-  // back whole afterwards, so no slot of a running search is touched.
+  const int32_t length = LegalLineLength(pos, moves, count, side);
   const Position root = pos;
   char* out = line_text;
   int mover = side;
-  for (int32_t played = 0; played < count && played < LINE_SAN_MOVES; played++) {
+  for (int32_t played = 0; played < length; played++) {
     Move move = moves[played];
     Move* end = GenerateLegalMoves(pos, line_legal_list, mover);
-    if (std::find(line_legal_list, end, move) == end) break;
     WriteSan(move, san_line_text, line_legal_list, end);
     MakeBoardMove(pos, move, LEGAL_SCRATCH_PLY, mover);
     mover = 1 - mover;

@@ -36,12 +36,15 @@ Move FindMoveRank(const Move* first, const Move* end, int rank, int to, int piec
 
 const char* MoveToSan(Move move);
 const char* MoveToSanCheck(Move move, int side);
-// The moves of a line in standard algebraic notation (O-O, Nbd7, exd6, e8=Q, Qh4+, Rd8#), each
-// followed by a blank, played for alternating sides from `side` on the position, which is left
-// as it was: it must be `board`, whose occupancy the slider attacks read. The line is cut before
-// a move that is not legal where it stands, and after LINE_SAN_MOVES moves, more than any
-// search line holds. The text lives in a static buffer that the next call overwrites.
+// Where every writer of a line of moves cuts it, so that the thinking line, the report and its
+// EPD record show the same moves: the count of moves at its front that are legal in turn, played
+// for alternating sides from `side`, at most LINE_SAN_MOVES, more than any search line holds.
+// The position is left as it was; it must be `board`, whose occupancy the slider attacks read.
 constexpr int32_t LINE_SAN_MOVES = 128;
+int32_t LegalLineLength(Position& pos, const Move* moves, int32_t count, int side);
+// The moves of a line in standard algebraic notation (O-O, Nbd7, exd6, e8=Q, Qh4+, Rd8#), each
+// followed by a blank, cut by LegalLineLength and played as it plays them. The text lives in a
+// static buffer that the next call overwrites.
 const char* LineToSan(Position& pos, const Move* moves, int32_t count, int side);
 void PrintMove(Move move);
 // Up to the first 0: a list printed whole is closed with one. (Inside the search's own lists a

@@ -39,8 +39,7 @@ struct EpdRun {
 };
 
 // The text after the first "bm ", up to the first ';' or the end of the line (its line end
-// then belongs to the text), kept to what the buffer holds: the move itself is always at the
-// front, and nothing behind it is read.
+// then belongs to the text), kept to what the buffer holds.
 bool ReadExpectedMoveText(const char* line, char* text) {
   const char* bm = std::strstr(line, "bm ");
   if (bm == nullptr) return false;
@@ -124,6 +123,13 @@ void SkipRestOfLine(SuiteReader& r) {
   }
 }
 
+// Whether the suite goes on after the line handed over last, asked without waiting: a suite
+// typed or piped in may end there while its writer keeps it open.
+bool MoreFollows(SuiteReader& r) {
+  if (r.start < r.end) return true;
+  return !r.ended && ReadsAtOnce(r.file) && Refill(r);
+}
+
 // notfound.epd is written under a name of its own beside it and put in place when the run
 // ends: a run of the positions missed last time (-analyse notfound.epd) reads the old file
 // while it writes the new one. A device (a link to /dev/null) is written in place.
@@ -159,14 +165,32 @@ bool ReportHasAPlaceOfItsOwn(const char* report_file, const char* epd_file) {
   return true;
 }
 
-// The expected move of the line, 0 when it has none or its text names no legal move.
-Move ReadExpectedMove(Position& pos, const char* line) {
+bool IsListed(const BestMoves& list, Move move) {
+  return std::find(list.moves, list.moves + list.count, move) != list.moves + list.count;
+}
+
+// The expected moves of the line: every legal move its "bm" text names, each once. A text that
+// names none is counted as not recognized; a check mark written apart from its move ("Qd1 +")
+// is no move of its own.
+BestMoves ReadExpectedMoves(Position& pos, const char* line) {
+  static_assert(MOVE_TEXT_SIZE / 2 <= MAX_BEST_MOVES, "every move of the text has room in the list");
+  BestMoves expected = {};
   char text[MOVE_TEXT_SIZE];
-  if (!ReadExpectedMoveText(line, text)) return 0;
+  if (!ReadExpectedMoveText(line, text)) return expected;
   search_stats.bm_identified++;
   printf("Best move converted %s\n", text);
-  Move expected = WithNamedPromotion(TestMove(text, pos.wtm), text);
-  if (expected == 0) search_stats.bm_not_recognized++;
+  const char* const blanks = " \t\r\n";
+  for (const char* at = text + std::strspn(text, blanks); *at != 0; at += std::strspn(at, blanks)) {
+    const size_t length = std::strcspn(at, blanks);
+    char word[MOVE_TEXT_SIZE];
+    std::memcpy(word, at, length);
+    word[length] = 0;
+    at += length;
+    if (std::strspn(word, "+#") == length) continue;
+    Move move = WithNamedPromotion(TestMove(word, pos.wtm), word);
+    if (move != 0 && !IsListed(expected, move)) expected.moves[expected.count++] = move;
+  }
+  if (expected.count == 0) search_stats.bm_not_recognized++;
   return expected;
 }
 
@@ -176,15 +200,16 @@ void AnalysePosition(EpdRun& run, Position& pos, const char* line, size_t length
   printf("Analysing position : %s", line);
   SetBoard(pos, line);
   ClearRepetitionTable();
-  Move expected = ReadExpectedMove(pos, line);
+  const BestMoves expected = ReadExpectedMoves(pos, line);
 
   time_budget = time_per_position;
   int32_t t0 = ClockCs();
-  Move best = RootSearch(pos, pos.wtm, max_depth, expected);
+  Move best = RootSearch(pos, pos.wtm, max_depth, &expected);
 
-  if (expected != 0) {
-    ReportBestMove(best == expected);
-    if (best == expected) search_stats.bm_found++;
+  if (expected.count > 0) {
+    const bool found = IsListed(expected, best);
+    ReportBestMove(found);
+    if (found) search_stats.bm_found++;
     else if (run.notfound != nullptr) std::fwrite(line, 1, length, run.notfound);
   }
 
@@ -247,7 +272,12 @@ bool AnalyseEpdFile(Position& pos, const char* epd_file, const char* report_file
   for (; kind != LineKind::NONE; kind = NextLine(reader, line, length)) {
     // A line whose text is short ends the run however long the line runs: one that starts with
     // a zero byte too, as all of /dev/zero does.
-    if (std::strlen(line) < SHORTEST_LINE) break;
+    if (std::strlen(line) < SHORTEST_LINE) {
+      if (MoreFollows(reader))
+        printf("Line %d of %s is shorter than %d characters and ends the run: the lines after it are not read\n",
+               reader.line_number, epd_file, int(SHORTEST_LINE));
+      break;
+    }
     if (kind == LineKind::TOO_LONG) {
       printf("Line %d of %s is longer than %d characters: passed over\n", reader.line_number, epd_file,
              LINE_SIZE - 1);

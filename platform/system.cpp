@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -227,6 +228,15 @@ bool SamePlace(const char* a, const char* b) {
   DirectoryOf(target_a, directory_a);
   DirectoryOf(target_b, directory_b);
   return SameFile(directory_a, directory_b);
+}
+
+bool ReadsAtOnce(FILE* file) {
+  pollfd p = {::fileno(file), POLLIN, 0};
+  int n;
+  do {
+    n = ::poll(&p, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  return n > 0;
 }
 
 int64_t ReadAvailable(FILE* file, char* buffer, size_t size) {

@@ -72,6 +72,9 @@ class HoldDirectory {
 bool SamePlace(const char* a, const char* b);
 // True when the open file is the process's standard input (the same file, by any name).
 bool IsStandardInput(FILE* file);
+// True when a read of the file would not wait: always for a file of the disk; for a pipe or a
+// terminal once its writer has written something or gone.
+bool ReadsAtOnce(FILE* file);
 // Reads what the file hands over now, at most `size` bytes, waiting only while it has none: a
 // pipe gives what its writer has written so far, not a whole buffer. The stream's own buffer
 // is passed by, so read a file either this way or through the stream. The count read; 0 at the

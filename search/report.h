@@ -17,6 +17,14 @@
 void PrintThinkingLine(Position& root, int side, int32_t depth, int32_t score, int32_t centiseconds, int64_t nodes,
                        const Move* pv, int32_t pv_length);
 
+// The moves a suite lists as the best of a position (EPD "bm"), each once. A text of the
+// runner's 127 characters names at most 64 moves, each a character and a blank at the least.
+constexpr int MAX_BEST_MOVES = 64;
+struct BestMoves {
+  Move moves[MAX_BEST_MOVES];
+  int32_t count;
+};
+
 extern FILE* analysis_out;
 extern const char* analysis_out_name;  // null while no report is open
 
@@ -44,16 +52,18 @@ void ReportResults(int32_t total_nodes, int32_t total_qnodes);
 void ReportSearchStart(Position& pos);
 
 // End of an iteration, readable report only: depth, score / 10, whole seconds, nodes and
-// quiescence nodes, then the best line in short algebraic notation.
-void ReportIteration(int32_t depth, int32_t score, int32_t seconds, int32_t nodes, int32_t qnodes, const Move* pv,
-                     int32_t pv_length);
+// quiescence nodes, then the best line from the root `pos` for `side` in short algebraic
+// notation, cut where the thinking line is (LegalLineLength).
+void ReportIteration(Position& pos, int side, int32_t depth, int32_t score, int32_t seconds, int32_t nodes,
+                     int32_t qnodes, const Move* pv, int32_t pv_length);
 
 // End of a search: the time line in the readable report, or the position's EPD record
-// (" acd ", "; acn ", "; acs ", "; bm " when there is an expected move, "; ce ", "; pv ").
-// The record plays the line on the board, which is left at its end.
-void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes, Move expected,
-                     int32_t score, const Move* pv, int32_t pv_length);
+// (" acd ", "; acn ", "; acs ", "; bm " with every expected move when there is one, "; ce ",
+// "; pv "); `expected` may be null. The record plays the line on the board, which is left at
+// its end.
+void ReportSearchEnd(Position& pos, int side, int32_t elapsed_cs, int32_t depth, int32_t nodes,
+                     const BestMoves* expected, int32_t score, const Move* pv, int32_t pv_length);
 
 // The moves of a line with check and mate marks, made one by one on the position at ply 0 for
-// alternating sides from `side`, up to the first move that is not valid there.
+// alternating sides from `side`, cut where the thinking line is (LegalLineLength).
 void WritePvSan(Position& pos, const Move* moves, int32_t count, int side);

@@ -30,7 +30,7 @@ int32_t iteration_score = 0;
 Move best_root_move = 0;
 
 namespace {
-Move expected_move = 0;  // the suite's move for the report, 0 outside the EPD runner
+BestMoves expected_moves;  // the suite's, for the report; none outside the EPD runner
 constexpr int32_t ASPIRATION_WINDOW = 250;
 constexpr int32_t FAIL_HIGH_WINDOW = 1500;
 constexpr int32_t DEPTH_LIMIT_BUDGET = 1000000000;  // a search under "sd" alone ends at its depth
@@ -189,7 +189,7 @@ void RunIteration(Position& pos, int side) {
 
 void FinishSearch(Position& pos, int side) {
   int32_t elapsed = ClockCs() - search_start_time;
-  ReportSearchEnd(pos, side, elapsed, iteration_depth, search_stats.nodes, expected_move, iteration_score,
+  ReportSearchEnd(pos, side, elapsed, iteration_depth, search_stats.nodes, &expected_moves, iteration_score,
                   root_moves[0].pv, root_moves[0].pv_length);
   printf("Time to analyse position : %g seconds\n", double(float(elapsed) / 100.0f));
   if (best_root_move == 0) printf("Problem : zero time !\n");
@@ -203,10 +203,11 @@ void ClearSearchTables() {
   ClearHistory();
 }
 
-Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
+Move RootSearch(Position& position, int side, int32_t deepest, const BestMoves* expected) {
   if (BitCount(position.all) == 2) return 0;
   StartSearch(position, side);
-  expected_move = expected;
+  expected_moves.count = 0;
+  if (expected != nullptr) expected_moves = *expected;
   if (book_enabled) {
     Move book_move = seam.probe_book(side);
     if (book_move) return book_move;
@@ -229,13 +230,17 @@ Move RootSearch(Position& position, int side, int32_t deepest, Move expected) {
   }
   int32_t first_iteration = std::min(2, deepest), last_iteration = deepest;
 
-  for (iteration_depth = first_iteration; time_budget > 0 && iteration_depth <= last_iteration; iteration_depth++) {
+  // iteration_depth is left at the last iteration that ran, the depth its thinking line and
+  // the EPD record give: 0 when none could run
+  iteration_depth = 0;
+  for (int32_t depth = first_iteration; time_budget > 0 && depth <= last_iteration; depth++) {
+    iteration_depth = depth;
     RunIteration(position, side);
     iteration_score = root_moves[0].score;
     best_root_move = root_moves[0].move;
     ShowBestLine(position, side);
-    ReportIteration(iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes, search_stats.qnodes,
-                    root_moves[0].pv, root_moves[0].pv_length);
+    ReportIteration(position, side, iteration_depth, iteration_score, ElapsedSeconds(), search_stats.nodes,
+                    search_stats.qnodes, root_moves[0].pv, root_moves[0].pv_length);
     if (time_budget <= 0 || iteration_score <= -SCORE_MATE_BOUND || iteration_score >= SCORE_MATE_BOUND) break;
   }
   FinishSearch(position, side);

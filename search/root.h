@@ -6,6 +6,8 @@
 
 #include "board_and_moves/position.h"
 
+struct BestMoves;
+
 constexpr int MAX_ROOT_MOVES = 256;
 constexpr int ROOT_PV_MOVES = 256;
 
@@ -22,7 +24,7 @@ extern RootMove root_moves[MAX_ROOT_MOVES];
 extern int32_t root_move_count;
 
 extern int32_t search_start_time;
-extern int32_t iteration_depth;
+extern int32_t iteration_depth;  // plies of the running iteration; after a search, of its last
 extern int32_t iteration_score;
 extern Move best_root_move;
 
@@ -33,5 +35,6 @@ void ClearSearchTables();
 // Iterations of 2, 3, ... plies up to `deepest` plies, one ply alone for a deepest of 1; an
 // "sd" limit of N plies takes the place of `deepest`. Returns the move to play, or 0 when there
 // is none or no iteration could run. The position is `board`: the root works on the one it is
-// handed, and the nodes below it read `board` directly.
-Move RootSearch(Position& position, int side, int32_t deepest, Move expected);
+// handed, and the nodes below it read `board` directly. `expected`, the suite's best moves for
+// the EPD record, is null outside the EPD runner.
+Move RootSearch(Position& position, int side, int32_t deepest, const BestMoves* expected);

@@ -170,6 +170,34 @@ TEST_F(BookPlay, TheMasterBookOutranksTheGames) {
   }
 }
 
+// learn.txt counts only beside a built book: alone it gives no book move, and beside one its
+// marks weigh a move the book's games never played. A line with a move it cannot read, a
+// promotion without its piece, is named and left out.
+TEST_F(BookPlay, TheMasterBookCountsOnlyBesideABook) {
+  ASSERT_TRUE(built_);
+  const std::string refused = "1. e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nbd7 bxa8";
+  for (const bool book : {true, false}) {
+    SCOPED_TRACE(book ? "beside a book" : "alone");
+    ScratchDir dir;
+    if (book)
+      for (const char* name : {"book.bin", "index.dat"})
+        std::filesystem::copy_file(dir_->path + "/" + name, dir.path + "/" + name);
+    std::ofstream(dir.path + "/learn.txt") << "1. a3!!\n" << refused << "\n";
+    EngineSession engine({}, dir.path);
+    engine.SendLines({"xboard", "sd 2", "white", "go"});
+    const Answer answer = AnswerAfter(engine, "go");
+    EXPECT_EQ(answer.searched, !book);
+    if (book) {
+      EXPECT_EQ(answer.move, "a2a3");
+      EXPECT_TRUE(Lists(answer.listing, "a3")) << answer.listing;
+    } else {
+      EXPECT_EQ(answer.listing, "");
+    }
+    EXPECT_NE(engine.Output().find("Error parsing the string " + refused), std::string::npos) << engine.Output();
+    EXPECT_EQ(engine.Finish(), 0);
+  }
+}
+
 // A learn.txt line longer than a read buffer is one line: the mark on its late a3 is White's
 // second move, never the first.
 TEST_F(BookPlay, ALongMasterBookLineIsOneLine) {

@@ -25,6 +25,7 @@
 #include "search/pawns.h"
 #include "search/report.h"
 #include "tests/data_files.h"
+#include "tests/epd_analysis.h"
 #include "tests/engine_session.h"
 #include "tests/left_names.h"
 #include "tests/row_name.h"
@@ -38,79 +39,10 @@ const std::string kBackRank = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -";
 const std::string kMissed = "k7/8/1K6/8/8/8/8/7R w - - bm Rh2; id \"missed\";\n";
 const std::string kNoBm = "4k3/8/8/8/8/8/8/4K2R w K - id \"nobm\";\n";
 
-struct Analysis {
-  BinaryResult run;
-  std::vector<std::string> report;
-  std::string report_text;
-  std::string notfound;
-  bool notfound_exists = false;
-};
-
-std::string ReadFile(const std::string& path, bool* exists = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (exists) *exists = in.good();
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Writes the suite as "suite.epd" and runs the analysis on it with the given extra options;
-// the report, when asked for, is "report.txt".
-Analysis Analyse(const std::string& suite, std::vector<std::string> options, double timeout = 60) {
-  ScratchDir dir;
-  WriteFile(dir.path + "/suite.epd", suite);
-  BinaryRun run;
-  run.args = {"-analyse", "suite.epd"};
-  run.args.insert(run.args.end(), options.begin(), options.end());
-  run.working_dir = dir.path;
-  run.timeout_seconds = timeout;
-  Analysis a;
-  a.run = RunBinary(TOLVAR_BINARY, run);
-  a.report_text = ReadFile(dir.path + "/report.txt");
-  a.report = SplitLines(a.report_text);
-  a.notfound = ReadFile(dir.path + "/notfound.epd", &a.notfound_exists);
-  return a;
-}
-
-// A pattern is literal text with three kinds of field: "{n}" a signed integer, "{f}" a number
-// as %g writes it, "{moves}" any number of moves, each followed by a blank.
-bool Matches(const char* text, const char* pattern) {
-  if (*pattern == 0) return *text == 0;
-  auto field = [&](const char* name) { return std::strncmp(pattern, name, std::strlen(name)) == 0; };
-  if (field("{n}") || field("{f}")) {
-    const char* allowed = field("{n}") ? "-0123456789" : "-+.0123456789e";
-    size_t length = std::strspn(text, allowed);
-    for (size_t n = length; n > 0; n--)
-      if (Matches(text + n, pattern + 3)) return true;
-    return false;
-  }
-  if (field("{moves}")) {
-    for (const char* t = text;; t++) {
-      if (Matches(t, pattern + 7)) return true;
-      if (*t == 0 || *t == '\t') return false;
-    }
-  }
-  return *text == *pattern && Matches(text + 1, pattern + 1);
-}
-
-bool Matches(const std::string& text, const std::string& pattern) { return Matches(text.c_str(), pattern.c_str()); }
-
-// The first four fields as the engine writes them back, and its diagram, from the test's own
-// set-up of the same text.
-std::string EpdText(const std::string& fen) {
-  SetBoard(board, fen.c_str());
-  return PrintEPD(board);
-}
-
 std::vector<std::string> DiagramLines(const std::string& fen) {
   SetBoard(board, fen.c_str());
   return SplitLines(BoardDiagram(board));
 }
-
 
 std::string Percentage(int32_t total, int32_t part) {
   char text[64];
@@ -334,26 +266,36 @@ TEST(EpdRunner, BareKingsGiveAByteExactReportWithZeroSpeed) {
             "pawn scores computed : 0 (0%)\n");
 }
 
+// A line shorter than five characters, its line end counted, ends the run; the run names it
+// where lines follow that it does not read.
 TEST(EpdRunner, ShortLineEndsTheRun) {
-  struct Row {
-    std::string separator;
-    int searched;
-  };
-  const std::vector<Row> rows = {
-      {"\n", 1},
-      {"abc\n", 1},    // four characters with the line end
-      {"\r\n", 1},
-      {"xxxx\n", 3},   // five characters: a line like any other, searched with no man on the board
-  };
   const std::string first = kBackRank + " bm Ra8; id \"first\";\n";
   const std::string last = "k7/8/1K6/8/8/8/8/7R w - - bm Rh8; id \"last\";\n";
+  struct Row {
+    std::string suite;
+    int searched;
+    bool named;
+  };
+  const std::vector<Row> rows = {
+      {first + "\n" + last, 1, true},
+      {first + "abc\n" + last, 1, true},  // four characters with the line end
+      {first + "\r\n" + last, 1, true},
+      {first + "\n\n", 1, true},          // an empty line follows, unread too
+      {first + "xxxx\n" + last, 3, false},  // five characters: a line like any other, searched with no man on the board
+      {first + "\n", 1, false},            // the last line: nothing is left unread
+      {first + "abc", 1, false},
+  };
+  const std::string named = "\nLine 2 of suite.epd is shorter than 5 characters and ends the run: the lines after it "
+                            "are not read\n";
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.separator);
-    Analysis a = Analyse(first + row.separator + last, {"-maxply", "3", "-outfile", "report.txt"});
+    SCOPED_TRACE(row.suite);
+    Analysis a = Analyse(row.suite, {"-maxply", "3", "-outfile", "report.txt"});
     ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
     EXPECT_NE(a.report_text.find("positiones searched = " + std::to_string(row.searched) + "\n"), std::string::npos);
     EXPECT_NE(a.report_text.find("\n\nRESULTS :\n\n"), std::string::npos);
     EXPECT_EQ(a.run.out.find("id \"last\"") != std::string::npos, row.searched == 3);
+    EXPECT_EQ(CountOf(a.run.out, named), row.named ? 1 : 0) << a.run.out;
+    EXPECT_EQ(a.run.out.find("characters and ends the run") != std::string::npos, row.named) << a.run.out;
   }
 }
 
@@ -367,7 +309,7 @@ TEST(EpdRunner, ExpectedMoveTextEndsAtSemicolonOrLineEnd) {
   const std::string long_text = "Ra8" + std::string(300, '!');
   const std::vector<Row> rows = {
       {kBackRank + " bm Ra8; id \"semicolon\";\n", "Best move converted Ra8\nTest move : [Ra8]\n"},
-      {kBackRank + " bm Ra8\n", "Best move converted Ra8\n\nTest move : [Ra8\n]\n"},
+      {kBackRank + " bm Ra8\n", "Best move converted Ra8\n\nTest move : [Ra8]\n"},
       {kBackRank + " bm Ra8", "Best move converted Ra8\nTest move : [Ra8]\n"},
       {kBackRank + " bm " + long_text + "\n",
        "Best move converted " + long_text.substr(0, 127) + "\nTest move : [" + long_text.substr(0, 127) + "]\n"},
@@ -564,12 +506,14 @@ TEST(EpdRunner, NotFoundThatIsADeviceIsWrittenInPlace) {
 }
 
 // The promotion piece after the destination is part of the expected move: an under-promotion
-// can be found, and a piece no pawn becomes names no move.
+// can be found, a piece no pawn becomes names no move, and a promotion without its piece is
+// the queen's.
 TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
   // The engine promotes to a queen here, and mates by taking on g8 with a knight there.
   const std::string queen = "8/4P3/5k2/8/8/8/8/7K w - - bm ";
   const std::string knight = "6r1/6pP/5Npk/6p1/8/8/8/K7 w - - bm ";
-  const std::vector<std::string> found = {queen + "e8=Q;\n", knight + "hxg8=N#;\n", knight + "hxg8N;\n"};
+  const std::vector<std::string> found = {queen + "e8=Q;\n", queen + "e8;\n", knight + "hxg8=N#;\n",
+                                          knight + "hxg8N;\n"};
   const std::vector<std::string> missed = {queen + "e8=N;\n", knight + "hxg8=Q;\n", queen + "e8=R;\n"};
   const std::vector<std::string> unreadable = {queen + "e8=K;\n", queen + "e8=;\n"};
   std::string suite;
@@ -577,9 +521,10 @@ TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
     for (const std::string& line : *lines) suite += line;
   Analysis a = Analyse(suite, {"-maxply", "4", "-outfile", "report.txt"});
   ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
-  EXPECT_NE(a.report_text.find("best moves identified = 8\n"), std::string::npos) << a.report_text;
+  EXPECT_NE(a.report_text.find("best moves identified = 9\n"), std::string::npos) << a.report_text;
   EXPECT_NE(a.report_text.find("  of which were not recognized = 2\n"), std::string::npos);
-  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 3 (50%)\n"), std::string::npos);
+  EXPECT_NE(a.report_text.find("  from the rest, best moves found = 4 " + Percentage(7, 4).substr(1) + "\n"),
+            std::string::npos) << a.report_text;
   EXPECT_EQ(a.notfound, missed[0] + missed[1] + missed[2]);
 }
 
@@ -782,20 +727,29 @@ int CountAfter(const std::string& text, const std::string& label) {
 }
 
 // The Bratko-Kopec suite writes a check sign apart from its move ("bm Qd1 +") and names two best
-// moves on some lines ("bm Nd5 a4"): the first move of every line is read, and the records name it.
-TEST(EpdRunner, ReadsTheFirstBestMoveOfEveryBratkoKopecLine) {
+// moves on some lines ("bm Nd5 a4"): every move of every line is read, and the records name them.
+TEST(EpdRunner, ReadsEveryBestMoveOfEveryBratkoKopecLine) {
   const std::string suite = DataFileText("bratko-kopec.epd");
   std::vector<std::string> published;
+  int lists = 0;
   for (const std::string& line : SplitLines(suite)) {
     const size_t bm = line.find(" bm ");
-    if (bm != std::string::npos) published.push_back(line.substr(bm + 4, line.find_first_of(" ;", bm + 4) - bm - 4));
+    if (bm == std::string::npos) continue;
+    std::istringstream moves(line.substr(bm + 4, line.find(';', bm) - bm - 4));
+    std::string names;
+    int count = 0;
+    for (std::string move; moves >> move;)
+      if (move != "+") names += move + " ", count++;
+    published.push_back(names);
+    lists += count > 1;
   }
   ASSERT_EQ(published.size(), 24u);
+  EXPECT_EQ(lists, 2) << "BK.05 and BK.14 name two moves";
   Analysis a = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt", "-epdmode"});
   ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
   ASSERT_EQ(a.report.size(), published.size()) << a.report_text;
   for (size_t i = 0; i < published.size(); i++)
-    EXPECT_NE(a.report[i].find("; bm " + published[i] + " ;"), std::string::npos) << a.report[i];
+    EXPECT_NE(a.report[i].find("; bm " + published[i] + ";"), std::string::npos) << a.report[i];
 }
 
 // The published mate suites at a small depth: all mates in 2 need three plies and mates in 3

@@ -141,7 +141,7 @@ TEST(RootSearch, DepthAndTimeLimits) {
     for (int d = row.first_iteration; d <= row.last_iteration; d++)
       EXPECT_GE(ThinkingLinesOfDepth(out, d), 1) << row.what << " iteration " << d;
     EXPECT_EQ(ThinkingLinesOfDepth(out, row.last_iteration + 1), 0) << row.what;
-    EXPECT_EQ(iteration_depth, row.last_iteration + 1) << row.what;
+    EXPECT_EQ(iteration_depth, row.last_iteration) << row.what;
     for (int i = 0; i < root_move_count; i++) EXPECT_EQ(root_moves[i].depth, row.last_iteration) << row.what;
   }
   timed_move_search = 0;
