@@ -176,8 +176,8 @@ bool BeginsNextGame(const PgnToken& number) {
 }
 
 // The words of the main line the replay reads: every move up to the plies asked for, the move
-// numbers among them (a run of them by its first), the first number past them that does not
-// fit its place, and the marker, which ends the game.
+// numbers among them (a run of them by its first), the first number that does not fit its
+// place, wherever it stands, and the marker, which ends the game.
 void ReadMainLineWord(const PgnToken& token) {
   PgnGameState& game = pgn_game;
   if (token.kind == PGN_MOVE_NUMBER && game.part == PGN_IN_MOVES) {
@@ -195,7 +195,7 @@ void ReadMainLineWord(const PgnToken& token) {
   } else if (token.kind == PGN_MOVE_NUMBER) {
     const bool after_number = pgn_words.count > 0 && pgn_words.words[pgn_words.count - 1].kind == PGN_MOVE_NUMBER;
     const bool first_misfit = !game.misfit_kept && !MoveNumberFits(token.number, game.plies);
-    if (in_reach ? !after_number : first_misfit) KeepWord(token);
+    if (first_misfit || (in_reach && !after_number)) KeepWord(token);
     game.misfit_kept = game.misfit_kept || first_misfit;
   } else if (token.kind == PGN_MOVE) {
     if (in_reach) KeepWord(token);

@@ -112,6 +112,8 @@ const std::vector<TwinRow> twin_rows = {
     {"a game with tags without its marker before a game without tags",
      TAGS + "1. e4 e5 2. Nf3 Nc6\n1. d4 d5 2. c4 e6 0-1\n", TAGS + "1. e4 e5 2. Nf3 Nc6 1-0\n\n1. d4 d5 2. c4 e6 0-1\n",
      Gives::TWINS_RECORDS, {"2 games read, 2 replayed"}},
+    {"a move number that does not fit right behind one that does", TAGS + "1. e4 e5 2. 5. Nf3 Nc6 0-1\n",
+     TAGS + "1. e4 e5 1-0\n", Gives::TWINS_RECORDS},
     {"a null move", TAGS + "1. e4 e5 2. Nc3 0000 3. Nd5 Nf6 0-1\n", TAGS + "1. e4 e5 2. Nc3 1-0\n",
      Gives::TWINS_RECORDS},
     {"a comment left open at the end of a game",
