@@ -125,6 +125,7 @@ void NoteTag(const PgnToken& tag) {
 void DropWords() {
   pgn_words.count = 0;
   pgn_game.plies = 0;
+  pgn_game.misfit_kept = false;
 }
 
 // A tag inside the moves ends the game, unless the game has tags and its words so far give the
