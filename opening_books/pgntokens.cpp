@@ -49,6 +49,36 @@ size_t LengthWithoutEvaluation(const char* text, size_t length) {
   return length;
 }
 
+bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A chess figurine in UTF-8 (U+2654 to U+265F): a piece the move names, not a sign about it.
+bool HoldsFigurine(const char* text, size_t length) {
+  for (size_t i = 0; i + 2 < length; i++) {
+    const unsigned char third = static_cast<unsigned char>(text[i + 2]);
+    if (text[i] == '\xE2' && text[i + 1] == '\x99' && third >= 0x94 && third <= 0x9F) return true;
+  }
+  return false;
+}
+
+// A word of signs that name no move: no letter or digit of ASCII in it (=∞, →, □, +− with the
+// minus sign), other than a figurine, which ends the replay as a move that cannot be read does.
+bool IsAnnotationSign(const char* word, size_t length) {
+  if (length == 0 || IsLetterOrDigit(word[0]) || IsLetterOrDigit(word[length - 1])) return false;
+  for (size_t i = 0; i < length; i++)
+    if (IsLetterOrDigit(word[i])) return false;
+  return !HoldsFigurine(word, length);
+}
+
+// The length of a move without the signs behind its last letter or digit (Nf3=∞, Nf3→), other
+// than a promotion's lone "=" and a figurine: e8♘ is no pawn move to e8.
+size_t LengthWithoutSigns(const char* move, size_t length) {
+  size_t end = length;
+  while (end > 0 && !IsLetterOrDigit(move[end - 1])) end--;
+  if (end == 0 || end == length) return length;
+  if (length - end == 1 && move[end] == '=') return length;
+  return HoldsFigurine(move + end, length - end) ? length : end;
+}
+
 // The length of a move without the check and annotation marks, NAGs and evaluations written
 // right behind it (Nf3+, e4!?, O-O$1, O-O+=); a lone "=" stays, as a promotion's mark.
 size_t LengthWithoutAnnotations(const char* move, size_t length) {
@@ -60,25 +90,49 @@ size_t LengthWithoutAnnotations(const char* move, size_t length) {
     if (digits > 1 && digits < length && move[digits - 1] == '$') length = digits - 1;
     if (length > 0) length = LengthWithoutEvaluation(move, length);
   }
-  return length;
+  return LengthWithoutSigns(move, length);
 }
 
-// The word behind its move number (12. 12... 12.e4, 12 alone, ... alone) or the word itself:
-// 0-0 is castling.
-const char* PastMoveNumber(const char* word) {
+// The word behind its move number (12. 12... 12.e4, 12 alone, ... alone) or the word itself
+// (0-0 is castling). `number` is the move number, capped at 2^31 - 1, or -1 where the word does
+// not begin with one; `dots` its dots: 12. stands before White's move, 12... before Black's.
+const char* PastMoveNumber(const char* word, int64_t& number, int32_t& dots) {
   const char* at = word;
-  while (IsDigit(*at)) at++;
+  int64_t n = 0;
+  for (; IsDigit(*at); at++) n = std::min<int64_t>(n * 10 + (*at - '0'), INT32_MAX);
+  number = -1;
+  dots = 0;
   if (*at != 0 && *at != '.') return word;
-  while (*at == '.') at++;
+  if (at > word) number = n;
+  for (; *at == '.'; at++) dots++;
   return at;
 }
 
-// The number of a word that begins with a move number, capped at 2^31 - 1; -1 for any other.
-int64_t MoveNumberOf(const char* word) {
-  if (!IsDigit(word[0]) || PastMoveNumber(word) == word) return -1;
-  int64_t number = 0;
-  for (; IsDigit(*word); word++) number = std::min<int64_t>(number * 10 + (*word - '0'), INT32_MAX);
-  return number;
+// The ellipsis character, as word processors and web pages write Black's move numbers, is the
+// three dots it stands for: in UTF-8, and as byte 0x85 of a file saved in the Windows code page
+// (where it is no byte of a UTF-8 character). The word is cut to its room.
+size_t ReadEllipses(char* word, size_t length) {
+  char read[PGN_WORD_SIZE];
+  size_t n = 0;
+  bool changed = false;
+  for (size_t i = 0; i < length && n < PGN_WORD_SIZE - 1;) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    size_t bytes = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    for (size_t k = 1; k < bytes; k++)
+      if (i + k >= length || (static_cast<unsigned char>(word[i + k]) & 0xC0) != 0x80) bytes = k;
+    const bool ellipsis = (bytes == 3 && memcmp(word + i, "\xE2\x80\xA6", 3) == 0) || (bytes == 1 && c == 0x85);
+    if (ellipsis) {
+      for (int dot = 0; dot < 3 && n < PGN_WORD_SIZE - 1; dot++) read[n++] = '.';
+      changed = true;
+    } else {
+      for (size_t k = 0; k < bytes && n < PGN_WORD_SIZE - 1; k++) read[n++] = word[i + k];
+    }
+    i += bytes;
+  }
+  if (!changed) return length;
+  memcpy(word, read, n);
+  word[n] = 0;
+  return n;
 }
 
 // A word of the main line has ended: its move number and its move are tokens of their own.
@@ -87,8 +141,9 @@ void EndWord(bool variation_behind) {
   if (t.word_length == 0) return;
   PgnToken token = {};
   token.line_start = t.word_line_start;
-  const size_t word_length = size_t(t.word_length);
+  size_t word_length = size_t(t.word_length);
   t.word_length = 0;
+  if (t.word_bytes > 127) word_length = ReadEllipses(t.word, word_length);
   if (IsTerminationMarker(t.word)) {
     t.in_moves = false;
     token.kind = PGN_RESULT;
@@ -96,17 +151,25 @@ void EndWord(bool variation_behind) {
     Emit(token);
     return;
   }
-  token.number = MoveNumberOf(t.word);
+  const char* rest = PastMoveNumber(t.word, token.number, token.dots);
   if (token.number >= 0) {
     token.kind = PGN_MOVE_NUMBER;
     Emit(token);
     token.line_start = false;
+    token.dots = 0;
   }
-  const char* rest = PastMoveNumber(t.word);
   size_t length = word_length - size_t(rest - t.word);
   if (length == 0 && token.number >= 0) return;
+  if (rest[0] == '-' && rest[1] == '-' && rest[2] == 0) {
+    // A null move is read as 0000 is, as the number 0: the moves behind it are not those of
+    // the game's position, and the replay ends there.
+    token.kind = PGN_MOVE_NUMBER;
+    token.number = 0;
+    Emit(token);
+    return;
+  }
   token.kind = PGN_NAG;
-  if (rest[0] != '$' && !IsTextEvaluation(rest, length)) {
+  if (rest[0] != '$' && !IsTextEvaluation(rest, length) && !IsAnnotationSign(rest, length)) {
     length = LengthWithoutAnnotations(rest, length);
     memcpy(token.text, rest, length);
     token.text[length] = 0;
@@ -118,9 +181,13 @@ void EndWord(bool variation_behind) {
 
 void AddToWord(char c, bool line_start) {
   PgnTokenizer& t = pgn_tokens;
-  if (t.word_length == 0) t.word_line_start = line_start;
+  if (t.word_length == 0) {
+    t.word_line_start = line_start;
+    t.word_bytes = 0;
+  }
   t.in_moves = true;
   if (t.word_length >= PGN_WORD_SIZE - 1) return;
+  t.word_bytes |= static_cast<unsigned char>(c);
   t.word[t.word_length++] = c;
   t.word[t.word_length] = 0;
 }
@@ -151,6 +218,13 @@ void AppendTagChar(char c) {
   pgn_tag_text[t.tag_length] = 0;
 }
 
+// The length of a tag's text without the closing brackets and blanks at its end.
+int32_t LengthWithoutEnd(const char* text) {
+  size_t length = strlen(text);
+  while (length > 0 && (text[length - 1] == ']' || IsPgnSeparator(text[length - 1]))) length--;
+  return int32_t(length);
+}
+
 // The tag's name, cut to the room of a word; returns where the name ends in the tag.
 const char* TagName(const char* tag, char name[PGN_WORD_SIZE]) {
   while (*tag && (*tag == '[' || IsPgnSeparator(*tag))) tag++;
@@ -171,10 +245,12 @@ void EndTag(bool closed) {
   const char* name_end = TagName(pgn_tag_text, token.text);
   const char* value = strchr(name_end, '"');
   token.value = value ? value + 1 : "";
-  size_t length = strlen(token.value);
-  while (length > 0 && (token.value[length - 1] == ']' || IsPgnSeparator(token.value[length - 1]))) length--;
-  token.value_length = int32_t(length);
+  token.value_length = LengthWithoutEnd(token.value);
+  while (*name_end && IsPgnSeparator(*name_end)) name_end++;
+  token.body = name_end;
+  token.body_length = LengthWithoutEnd(name_end);
   token.malformed = !closed || t.flawed || t.strings != 1;
+  token.string_read = t.strings > 0;
   Emit(token);
   StartTagText();
 }
@@ -331,6 +407,90 @@ void FeedEscaped(char c) {
 
 bool EndsLine(char c) { return c == '\n' || c == '\r'; }
 
+// The bytes handed on next, from the end of the waiting room: one byte may still be put back
+// in front of them.
+int HandOnWaiting(const unsigned char* bytes, int32_t count) {
+  PgnTokenizer& t = pgn_tokens;
+  t.waiting_end = int32_t(sizeof(t.waiting));
+  t.waiting_at = t.waiting_end - count;
+  memcpy(t.waiting + t.waiting_at, bytes, size_t(count));
+  return t.waiting[t.waiting_at++];
+}
+
+// One unit of UTF-16 in the file's byte order; -1 at the end of the file (an odd byte there
+// is dropped).
+int32_t ReadUtf16Unit(FILE* pgn) {
+  const int first = getc_unlocked(pgn);
+  if (first == EOF) return -1;
+  const int second = getc_unlocked(pgn);
+  if (second == EOF) return -1;
+  return pgn_tokens.encoding == PGN_UTF16_LE ? first | second << 8 : first << 8 | second;
+}
+
+// The next character of a UTF-16 file as the bytes of its UTF-8 form; a surrogate without its
+// partner is the replacement character.
+int ReadUtf16Char(FILE* pgn) {
+  PgnTokenizer& t = pgn_tokens;
+  int32_t unit = t.unit_ahead >= 0 ? t.unit_ahead : ReadUtf16Unit(pgn);
+  t.unit_ahead = -1;
+  if (unit < 0) return EOF;
+  uint32_t code = uint32_t(unit);
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    const int32_t low = ReadUtf16Unit(pgn);
+    if (low >= 0xDC00 && low <= 0xDFFF) code = 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(low) - 0xDC00);
+    else code = 0xFFFD, t.unit_ahead = low;
+  } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    code = 0xFFFD;
+  }
+  unsigned char bytes[4];
+  int32_t count = 0;
+  if (code < 0x80) return int(code);
+  if (code < 0x800) {
+    bytes[count++] = static_cast<unsigned char>(0xC0 | code >> 6);
+  } else if (code < 0x10000) {
+    bytes[count++] = static_cast<unsigned char>(0xE0 | code >> 12);
+    bytes[count++] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
+  } else {
+    bytes[count++] = static_cast<unsigned char>(0xF0 | code >> 18);
+    bytes[count++] = static_cast<unsigned char>(0x80 | (code >> 12 & 0x3F));
+    bytes[count++] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
+  }
+  bytes[count++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  return HandOnWaiting(bytes, count);
+}
+
+// The file's first bytes tell its encoding: a UTF-16 byte-order mark is read and dropped; any
+// other bytes are the text as it stands, NUL bytes and all.
+int ReadFirstByte(FILE* pgn) {
+  PgnTokenizer& t = pgn_tokens;
+  t.encoding = PGN_BYTES;
+  const int first = getc(pgn);
+  if (first != 0xFF && first != 0xFE) return first;
+  const int second = getc(pgn);
+  if (first == 0xFF && second == 0xFE) t.encoding = PGN_UTF16_LE;
+  if (first == 0xFE && second == 0xFF) t.encoding = PGN_UTF16_BE;
+  if (t.encoding != PGN_BYTES) return ReadUtf16Char(pgn);
+  if (second == EOF) return first;
+  const unsigned char bytes[2] = {static_cast<unsigned char>(first), static_cast<unsigned char>(second)};
+  return HandOnWaiting(bytes, 2);
+}
+
+// A byte read too far goes in front of those waiting.
+void PutBackPgnByte(int c) {
+  PgnTokenizer& t = pgn_tokens;
+  if (t.waiting_at == t.waiting_end) t.waiting_at = t.waiting_end = int32_t(sizeof(t.waiting));
+  t.waiting[--t.waiting_at] = static_cast<unsigned char>(c);
+}
+
+// The next byte of the file's text in UTF-8 or as it stands; EOF at its end.
+int ReadPgnByte(FILE* pgn) {
+  PgnTokenizer& t = pgn_tokens;
+  if (t.waiting_at < t.waiting_end) return t.waiting[t.waiting_at++];
+  if (t.encoding == PGN_BYTES) return getc_unlocked(pgn);  // one thread reads the file
+  if (t.encoding == PGN_ENCODING_UNKNOWN) return ReadFirstByte(pgn);
+  return ReadUtf16Char(pgn);
+}
+
 }  // namespace
 
 bool IsTerminationMarker(const char* word) {
@@ -349,13 +509,13 @@ void StartPgnTokens(PgnTokenSink sink) {
 
 int32_t ReadPgnLine(FILE* pgn, char* line, int32_t size) {
   int32_t length = 0;
-  for (int c; length < size - 2 && (c = getc(pgn)) != EOF;) {
+  for (int c; length < size - 2 && (c = ReadPgnByte(pgn)) != EOF;) {
     line[length++] = char(c);
     if (c == '\n') break;
     if (c == '\r') {
-      const int next = getc(pgn);
+      const int next = ReadPgnByte(pgn);
       if (next == '\n') line[length++] = '\n';
-      else if (next != EOF) ungetc(next, pgn);
+      else if (next != EOF) PutBackPgnByte(next);
       break;
     }
   }

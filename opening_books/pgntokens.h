@@ -20,14 +20,18 @@ enum PgnTokenKind : int32_t {
 
 struct PgnToken {
   int32_t kind;
+  int32_t dots;           // of a move number: 1 for 12. and 12.e4, 3 for 12... and 12…, 0 for 12
   int64_t line;
   bool line_start;        // the token's word begins its line
   bool variation_behind;  // a move with a variation right behind it, no blank between (bxa8(N))
   bool malformed;         // a tag that is no bracket, name, one string and bracket on its line
+  bool string_read;       // a tag that holds a string closed by its quote
   int64_t number;         // of a move number, capped at 2^31 - 1
   char text[PGN_WORD_SIZE];
   const char* value;      // of a tag pair, valid while the sink runs
   int32_t value_length;
+  const char* body;       // of a tag pair: all it holds behind its name, valid while the sink runs
+  int32_t body_length;
 };
 
 using PgnTokenSink = void (*)(const PgnToken& token);
@@ -39,9 +43,18 @@ enum PgnComment : int32_t { PGN_NO_COMMENT = 0, PGN_BRACE_COMMENT = 1, PGN_LINE_
 // PGN_TAG_HEAD: a bracket inside the moves, whose name may yet show it to open a tag.
 enum PgnTagState : int32_t { PGN_NO_TAG = 0, PGN_TAG = 1, PGN_TAG_STRING = 2, PGN_TAG_HEAD = 3 };
 
+// How the file's bytes are text: as they stand (UTF-8, or a one-byte code page), or UTF-16 of
+// either byte order, which its byte-order mark tells and which is read as UTF-8.
+enum PgnEncoding : int32_t { PGN_ENCODING_UNKNOWN = 0, PGN_BYTES = 1, PGN_UTF16_LE = 2, PGN_UTF16_BE = 3 };
+
 // Where the reading stands in the file. Lines are counted in 64 bits: a stream may pass 2^31.
 struct PgnTokenizer {
   PgnTokenSink sink = nullptr;
+  int32_t encoding = PGN_ENCODING_UNKNOWN;
+  unsigned char waiting[8] = {};  // bytes read or decoded, not handed on yet
+  int32_t waiting_at = 0;
+  int32_t waiting_end = 0;
+  int32_t unit_ahead = -1;  // a UTF-16 unit read behind a lone surrogate
   int64_t line = 1;  // the line of the character being read
   bool at_line_start = true;
   bool bytes_at_line_start = true;  // the next byte of the file begins a line
@@ -53,6 +66,7 @@ struct PgnTokenizer {
   char word[PGN_WORD_SIZE] = "";
   int32_t word_length = 0;
   bool word_line_start = false;
+  unsigned char word_bytes = 0;  // every byte of the word ORed: its top bit tells one above 127
   // The tag being read. A PGN string holds no line end, so a tag ends on its line at the latest.
   int32_t tag = PGN_NO_TAG;
   int32_t tag_length = 0;  // of pgn_tag_text

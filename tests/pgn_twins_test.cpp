@@ -14,7 +14,7 @@ namespace {
 enum class Gives { TWINS_RECORDS, NO_RECORD_OUTSIDE_THE_TWINS, NO_RECORD };
 
 struct TwinRow {
-  const char* what;
+  std::string what;
   std::string messy;
   std::string clean;  // empty for NO_RECORD
   Gives gives;
@@ -42,6 +42,11 @@ const std::string ODDS = "rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0
 const std::string UNDER_PROMOTION = "1. e4 d5 2. exd5 c6 3. dxc6 Nf6 4. cxb7 Nbd7 ";
 const std::string OPEN_QUOTE = "\xE2\x80\x9C";  // typographic quotes, as word processors write them
 const std::string CLOSE_QUOTE = "\xE2\x80\x9D";
+const std::string INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+const std::string ELLIPSIS = "\xE2\x80\xA6";  // in UTF-8
+const std::string OPEN_GAME_1252 = "\n1. e4 1\x85 e5 2. Nf3 2\x85Nc6 3. Bb5 \x85 a6\n";  // saved as "ANSI"
+const std::string ATOMIC_GAME = "[Result \"1-0\"]\n\n1. e4 d5 2. exd5 Nf6 1-0\n";
+const std::string OPEN_WITH_RESULT = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n";
 
 const std::vector<TwinRow> twin_rows = {
     // The rest of a tag broken across lines, or a remark, between two tags.
@@ -158,7 +163,87 @@ const std::vector<TwinRow> twin_rows = {
      "[Event \"study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. Kg3 Kb2 2. Kf4\n\n" +
          PLAYERS + OPEN_GAME,
      PLAYERS + OPEN_GAME, Gives::TWINS_RECORDS, {"1 left out from a set-up position"}},
+    // Black's move numbers with the ellipsis character.
+    {"black move numbers with an ellipsis and a blank",
+     SEVEN_TAGS + "\n1. e4 1" + ELLIPSIS + " e5 2. Nf3 2" + ELLIPSIS + " Nc6 3. Bb5 3" + ELLIPSIS + " a6\n",
+     SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"black move numbers with an ellipsis and no blank",
+     SEVEN_TAGS + "\n1. e4 1" + ELLIPSIS + "e5 2. Nf3 2" + ELLIPSIS + "Nc6 3. Bb5 3" + ELLIPSIS + "a6\n",
+     SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"a lone ellipsis before black moves", SEVEN_TAGS + "\n1. e4 " + ELLIPSIS + " e5 2. Nf3 2. " + ELLIPSIS +
+     " Nc6 3. Bb5 " + ELLIPSIS + "a6\n", SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"ellipses of the Windows code page", SEVEN_TAGS + OPEN_GAME_1252, SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
+    // Black's move numbers of the forms that fit either side.
+    {"black move numbers of every other form",
+     TAGS + "1. e4 1... e5 2. Nf3 2. ... Nc6 3. Bb5 3" + ELLIPSIS + " a6 4 Ba4 4 Nf6 1-0\n",
+     TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 1-0\n", Gives::TWINS_RECORDS},
+    // Figurines and null moves are no annotation signs.
+    {"a promotion to a figurine", TAGS + UNDER_PROMOTION + "5. bxa8\xE2\x99\x98 e5 6. Nb6 axb6 1-0\n",
+     TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
+    {"a null move of two dashes", TAGS + "1. e4 e5 2. Nc3 -- 3. Nd5 Nf6 0-1\n", TAGS + "1. e4 e5 2. Nc3 1-0\n",
+     Gives::TWINS_RECORDS},
 };
+
+// Annotation signs that name no move, as words of their own and right behind a move.
+const char* const SIGNS[] = {"=\u221e", "=/\u221e", "=~", "~=", "~~", "\u2192", "\u2191", "\u21c6",
+                             "\u25a1", "\u2206", "\u2295", "\u2313", "\u2248", "+\u2212", "\u2212+"};
+
+std::vector<TwinRow> SignRows() {
+  std::vector<TwinRow> rows;
+  for (const char* sign : SIGNS) {
+    const std::string s = sign;
+    const std::string what = "sign " + std::to_string(rows.size() / 2 + 1) + ", " + s + ",";
+    rows.push_back({what + " as a word", TAGS + "1. e4 " + s + " e5 2. Nf3 Nc6 " + s + " 3. Bb5 a6 1-0\n",
+                    TAGS + OPEN_WITH_RESULT, Gives::TWINS_RECORDS});
+    rows.push_back({what + " behind a move", TAGS + "1. e4" + s + " e5 2. Nf3 Nc6" + s + " 3. Bb5 a6 1-0\n",
+                    TAGS + OPEN_WITH_RESULT, Gives::TWINS_RECORDS});
+  }
+  return rows;
+}
+
+// The text in UTF-16 with its byte-order mark, as Windows writes a file it calls "Unicode".
+std::string Utf16(const std::string& utf8, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  auto unit = [&](uint32_t u) {
+    const char high = char(u >> 8), low = char(u & 0xFF);
+    out += big_endian ? std::string{high, low} : std::string{low, high};
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const size_t bytes = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    uint32_t code = bytes == 1 ? c : c & (0x3F >> (bytes - 1));
+    for (size_t k = 1; k < bytes; k++) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += bytes;
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
+  return out;
+}
+
+// Two games with a name outside ASCII, a sign beyond the first 65,536 in a comment, a malformed
+// tag and Windows line ends.
+const std::string UNICODE_GAMES = "[Event \"x\"]\r\n[White \"J\xC3\xBCrgen\"]\r\n[Black \"B\r\n[Result \"1-0\"]\r\n\r\n"
+                                  "1. e4 {\xF0\x9F\x98\x80} e5 2. Nf3 Nc6 1-0\r\n\r\n" + BLACK_WINS + "1. d4 d5 0-1\r\n";
+
+std::vector<TwinRow> Utf16Rows() {
+  std::vector<TwinRow> rows;
+  for (bool big_endian : {false, true})
+    rows.push_back({big_endian ? "a file in UTF-16 big endian" : "a file in UTF-16 little endian",
+                    Utf16(UNICODE_GAMES, big_endian), UNICODE_GAMES, Gives::TWINS_RECORDS,
+                    {"[White \"J\xC3\xBCrgen\"]\r\n", "2 games read, 2 replayed",
+                     "\nLine 3: a malformed tag, read as far as it goes\n"}});
+  return rows;
+}
+
+std::vector<TwinRow> AllTwinRows() {
+  std::vector<TwinRow> rows = twin_rows;
+  for (const std::vector<TwinRow>& more : {SignRows(), Utf16Rows()}) rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
 
 std::vector<std::string> RecordsOf(const std::string& temp) {
   std::vector<std::string> records;
@@ -198,6 +283,6 @@ TEST_P(PgnTwins, GiveNoRecordOutsideTheirCleanTwin) {
   for (size_t i = 0; i < messy.size(); i++) EXPECT_TRUE(allowed.count(messy[i])) << "record " << i << " is not the twin's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pgn, PgnTwins, testing::ValuesIn(twin_rows), RowName<TwinRow>);
+INSTANTIATE_TEST_SUITE_P(Pgn, PgnTwins, testing::ValuesIn(AllTwinRows()), RowName<TwinRow>);
 
 }  // namespace

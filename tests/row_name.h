@@ -8,7 +8,8 @@
 
 template <typename Row>
 std::string RowName(const testing::TestParamInfo<Row>& info) {
+  const std::string what = info.param.what;  // a C string or a string made when the rows are
   std::string name;
-  for (const char* c = info.param.what; *c; c++) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (char c : what) name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
