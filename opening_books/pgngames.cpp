@@ -104,21 +104,57 @@ bool BlockHasTag(const char* name) {
   return false;
 }
 
-// The game is from the initial position only when no tag gives a position, and of this game
-// only when no tag names another, whatever the letter case of these tags' names.
+// A FEN whose fields are those of the initial position (placement, side, castling and en
+// passant; the move counters whatever they are), or an empty one, sets nothing up. One whose
+// value cannot be read as a string names a position all the same, one that is not known.
+int32_t FenKindOf(const PgnToken& tag) {
+  if (!tag.string_read) return FEN_OTHER;
+  static const char* const initial[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"};
+  const char* at = tag.value;
+  const char* const end = at + tag.value_length;
+  int32_t fields = 0;
+  for (;; fields++) {
+    while (at < end && IsPgnSeparator(*at)) at++;
+    if (at == end) break;
+    const char* field_end = at;
+    while (field_end < end && !IsPgnSeparator(*field_end)) field_end++;
+    const size_t length = size_t(field_end - at);
+    if (fields < 4 && (length != strlen(initial[fields]) || memcmp(at, initial[fields], length) != 0)) return FEN_OTHER;
+    at = field_end;
+  }
+  if (fields == 0) return FEN_EMPTY;
+  return fields >= 4 && fields <= 6 ? FEN_INITIAL : FEN_OTHER;
+}
+
+// The game is from the initial position only when no tag gives another position, and of this
+// game only when no tag names another or a variant it cannot read, whatever the letter case of
+// these tags' names.
 void NoteTag(const PgnToken& tag) {
   PgnGameState& game = pgn_game;
   if (game.tag_name_count < PGN_TAG_NAMES) strcpy(game.tag_names[game.tag_name_count++], tag.text);
   const size_t length = size_t(tag.value_length);
   auto is = [&](const char* name) { return strcasecmp(name, tag.text) == 0; };
-  if (is("FEN") || (is("SetUp") && length == 1 && tag.value[0] == '1')) game.set_up = true;
-  if (is("FEN")) snprintf(game.fen, sizeof(game.fen), "%.*s", int(length), tag.value);
+  if (is("SetUp") && length == 1 && tag.value[0] == '1') game.set_up_tag = true;
+  if (is("FEN")) {
+    const int32_t kind = FenKindOf(tag);
+    game.fen_kind = std::max(game.fen_kind, kind);
+    if (kind == FEN_OTHER) snprintf(game.fen, sizeof(game.fen), "%.*s", int(length), tag.value);
+  }
   if (strcmp(tag.text, "Result") == 0 && length < sizeof(game.tag_result)) {
     memcpy(game.tag_result, tag.value, length);
     game.tag_result[length] = 0;
   }
-  if (is("Variant") && !IsStandardVariant(tag.value, length))
-    snprintf(game.variant, sizeof(game.variant), "%.*s", int(length), tag.value);
+  if (is("Variant") && (!tag.string_read || !IsStandardVariant(tag.value, length))) {
+    game.other_variant = true;
+    const int32_t name_length = tag.string_read ? tag.value_length : tag.body_length;
+    snprintf(game.variant, sizeof(game.variant), "%.*s", int(name_length), tag.string_read ? tag.value : tag.body);
+  }
+}
+
+// Games from a set-up position: a [FEN] of another position, or [SetUp "1"] without one that
+// names the initial position.
+bool IsSetUpGame(const PgnGameState& game) {
+  return game.fen_kind == FEN_OTHER || (game.set_up_tag && game.fen_kind != FEN_INITIAL);
 }
 
 // The words before the one being read go: they were a stray line after the game's tags.
@@ -229,10 +265,10 @@ void EndOfPgnGame() {
     return;
   }
   PgnCounts& counts = pgn_report.counts;
-  if (pgn_game.variant[0]) {
+  if (pgn_game.other_variant) {
     counts.set_up++;
     snprintf(NoteLine(pgn_game.first_line, NOTE_VARIANT).variant, PGN_WORD_SIZE, "%s", pgn_game.variant);
-  } else if (pgn_game.set_up) {
+  } else if (IsSetUpGame(pgn_game)) {
     counts.set_up++;  // the book's keys are those of games from the initial position
   } else {
     const PgnReplay replay = ParsePgn(pgn_words.words, pgn_words.count, pgn_report.max_moves, pgn_game.tag_result);

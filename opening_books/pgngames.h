@@ -54,6 +54,10 @@ struct PgnReport {
 
 enum PgnGamePart : int32_t { PGN_BEFORE_MOVES = 0, PGN_IN_MOVES = 1 };
 
+// What a game's [FEN] tags say of its position: none, an empty one, the initial position, or
+// another position (one that cannot be read among them).
+enum PgnFenKind : int32_t { FEN_NONE = 0, FEN_EMPTY = 1, FEN_INITIAL = 2, FEN_OTHER = 3 };
+
 // The game being read: its tags and where its words stand.
 struct PgnGameState {
   int32_t part = PGN_BEFORE_MOVES;
@@ -62,10 +66,12 @@ struct PgnGameState {
   bool tags_parted = false;  // a blank line, a comment or a stray line has come after them
   char tag_names[PGN_TAG_NAMES][PGN_WORD_SIZE] = {};
   int32_t tag_name_count = 0;
-  bool set_up = false;
-  char fen[PGN_FEN_SIZE] = "";  // the position a [FEN] tag gives, cut to the room
+  bool set_up_tag = false;  // [SetUp "1"]
+  int32_t fen_kind = FEN_NONE;
+  char fen[PGN_FEN_SIZE] = "";  // a position other than the initial one that a [FEN] tag gives, cut to the room
   char tag_result[8] = "";
-  char variant[PGN_WORD_SIZE] = "";  // empty for the standard game
+  bool other_variant = false;
+  char variant[PGN_WORD_SIZE] = "";  // its name, as far as it could be read
   int32_t plies = 0;                 // moves of the main line read
   bool misfit_kept = false;          // a move number that does not fit its place is kept
 };

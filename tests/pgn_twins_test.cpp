@@ -163,6 +163,21 @@ const std::vector<TwinRow> twin_rows = {
      "[Event \"study\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/6PK/k7 w - - 0 1\"]\n\n1. Kg3 Kb2 2. Kf4\n\n" +
          PLAYERS + OPEN_GAME,
      PLAYERS + OPEN_GAME, Gives::TWINS_RECORDS, {"1 left out from a set-up position"}},
+    // A position tag that names the initial position sets nothing up.
+    {"a set-up tag with the initial position", SEVEN_TAGS + "[SetUp \"1\"]\n[FEN \"" + INITIAL + " w KQkq - 0 1\"]\n" +
+     OPEN_GAME, SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS, {"0 left out from a set-up position"}},
+    {"the initial position without move counters", SEVEN_TAGS + "[SetUp \"1\"]\n[FEN \"" + INITIAL + " w KQkq -\"]\n" +
+     OPEN_GAME, SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"the initial position with other counters and blanks", SEVEN_TAGS + "[FEN \" " + INITIAL + "  w KQkq - 3 7 \"]\n" +
+     OPEN_GAME, SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
+    {"an empty position tag", SEVEN_TAGS + "[SetUp \"0\"]\n[FEN \"\"]\n" + OPEN_GAME, SEVEN_TAGS + OPEN_GAME,
+     Gives::TWINS_RECORDS},
+    {"the initial position with other castling rights", SEVEN_TAGS + "[FEN \"" + INITIAL + " w Kkq - 0 1\"]\n" +
+     OPEN_GAME, "", Gives::NO_RECORD, {"1 left out from a set-up position"}},
+    {"a position tag that cannot be read", SEVEN_TAGS + "[FEN " + INITIAL + " w KQkq - 0 1]\n" + OPEN_GAME, "",
+     Gives::NO_RECORD, {"1 left out from a set-up position"}},
+    {"a set-up tag with an empty position tag", SEVEN_TAGS + "[SetUp \"1\"]\n[FEN \"\"]\n" + OPEN_GAME, "",
+     Gives::NO_RECORD, {"1 left out from a set-up position"}},
     // Black's move numbers with the ellipsis character.
     {"black move numbers with an ellipsis and a blank",
      SEVEN_TAGS + "\n1. e4 1" + ELLIPSIS + " e5 2. Nf3 2" + ELLIPSIS + " Nc6 3. Bb5 3" + ELLIPSIS + " a6\n",
@@ -177,6 +192,15 @@ const std::vector<TwinRow> twin_rows = {
     {"black move numbers of every other form",
      TAGS + "1. e4 1... e5 2. Nf3 2. ... Nc6 3. Bb5 3" + ELLIPSIS + " a6 4 Ba4 4 Nf6 1-0\n",
      TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 1-0\n", Gives::TWINS_RECORDS},
+    // Variant tags whose value cannot be read as a string.
+    {"a variant in typographic quotes", "[Variant " + OPEN_QUOTE + "Atomic" + CLOSE_QUOTE + "]\n" + ATOMIC_GAME, "",
+     Gives::NO_RECORD, {"a game of the variant \"" + OPEN_QUOTE + "Atomic" + CLOSE_QUOTE + "\", left out"}},
+    {"a variant in single quotes", "[Variant 'atomic']\n" + ATOMIC_GAME, "", Gives::NO_RECORD,
+     {"a game of the variant \"'atomic'\", left out"}},
+    {"a variant without quotes", "[Variant atomic]\n" + ATOMIC_GAME, "", Gives::NO_RECORD,
+     {"a game of the variant \"atomic\", left out"}},
+    {"a variant in escaped quotes", "[Variant \\\"Atomic\\\"]\n" + ATOMIC_GAME, "", Gives::NO_RECORD,
+     {"1 left out from a set-up position"}},
     // Figurines and null moves are no annotation signs.
     {"a promotion to a figurine", TAGS + UNDER_PROMOTION + "5. bxa8\xE2\x99\x98 e5 6. Nb6 axb6 1-0\n",
      TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
