@@ -62,6 +62,7 @@ void KeepWord(const PgnToken& token) {
   word.line = token.line;
   word.number = token.number;
   word.variation_behind = token.variation_behind;
+  word.before_white = false;
   memcpy(word.text, token.text, sizeof(word.text));
 }
 
@@ -162,6 +163,7 @@ void DropWords() {
   pgn_words.count = 0;
   pgn_game.plies = 0;
   pgn_game.misfit_kept = false;
+  pgn_game.one_dot_number = false;
 }
 
 // A tag inside the moves ends the game, unless the game has tags and its words so far give the
@@ -171,6 +173,7 @@ void DropWords() {
 // name is given once a game): the block before it is a game without moves.
 void ReadTag(const PgnToken& tag) {
   PgnGameState& game = pgn_game;
+  game.one_dot_number = false;
   if (game.part == PGN_IN_MOVES) {
     if (game.have_tags && !BlockHasTag(tag.text) && !ReplayReadsAMove(pgn_words.words, pgn_words.count, pgn_game.fen)) {
       DropWords();
@@ -212,6 +215,22 @@ bool BeginsNextGame(const PgnToken& number) {
   return number.number == 1 && !MoveNumberFits(1, pgn_game.plies);
 }
 
+// A move number written with one dot stands before White's move: with a move behind it where
+// Black is to move, it is the first number that does not fit, kept for the replay to end at.
+void KeepNumberBeforeBlack() {
+  PgnGameState& game = pgn_game;
+  if (game.misfit_kept || MoveNumberFits(game.one_dot_number_value, game.plies, true)) return;
+  if (!game.one_dot_number_kept) {
+    PgnToken number = {};
+    number.kind = PGN_MOVE_NUMBER;
+    number.number = game.one_dot_number_value;
+    number.line = game.one_dot_number_line;
+    KeepWord(number);
+  }
+  if (pgn_words.count > 0) pgn_words.words[pgn_words.count - 1].before_white = true;
+  game.misfit_kept = true;
+}
+
 // The words of the main line the replay reads: every move up to the plies asked for, the move
 // numbers among them (a run of them by its first), the first number that does not fit its
 // place, wherever it stands, and the marker, which ends the game.
@@ -226,14 +245,21 @@ void ReadMainLineWord(const PgnToken& token) {
     game.part = PGN_IN_MOVES;
   }
   const bool in_reach = game.plies < 2 * pgn_report.max_moves;
+  if (token.kind == PGN_MOVE && game.one_dot_number && game.plies % 2 == 1) KeepNumberBeforeBlack();
+  game.one_dot_number = false;
   if (token.kind == PGN_RESULT) {
     KeepWord(token);
     EndOfPgnGame();
   } else if (token.kind == PGN_MOVE_NUMBER) {
     const bool after_number = pgn_words.count > 0 && pgn_words.words[pgn_words.count - 1].kind == PGN_MOVE_NUMBER;
     const bool first_misfit = !game.misfit_kept && !MoveNumberFits(token.number, game.plies);
-    if (first_misfit || (in_reach && !after_number)) KeepWord(token);
+    const bool kept = first_misfit || (in_reach && !after_number);
+    if (kept) KeepWord(token);
     game.misfit_kept = game.misfit_kept || first_misfit;
+    game.one_dot_number = token.dots == 1;
+    game.one_dot_number_kept = kept;
+    game.one_dot_number_value = token.number;
+    game.one_dot_number_line = token.line;
   } else if (token.kind == PGN_MOVE) {
     if (in_reach) KeepWord(token);
     game.plies++;

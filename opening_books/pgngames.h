@@ -74,6 +74,12 @@ struct PgnGameState {
   char variant[PGN_WORD_SIZE] = "";  // its name, as far as it could be read
   int32_t plies = 0;                 // moves of the main line read
   bool misfit_kept = false;          // a move number that does not fit its place is kept
+  // The word read last was a move number written with one dot: a move behind it shows that it
+  // stands before White's move.
+  bool one_dot_number = false;
+  bool one_dot_number_kept = false;
+  int64_t one_dot_number_value = 0;
+  int64_t one_dot_number_line = 0;
 };
 
 // The words of the game the replay reads: every move up to the plies asked for, the move

@@ -68,7 +68,7 @@ int32_t EndOfOwnWords(const PgnWord* words, int32_t count, PgnReplay& replay) {
   bool first = true;
   for (int32_t i = 0; i < count; i++) {
     const PgnWord& word = words[i];
-    if (word.kind != PGN_MOVE_NUMBER || MoveNumberFits(word.number, word.plies)) {
+    if (word.kind != PGN_MOVE_NUMBER || MoveNumberFits(word.number, word.plies, word.before_white)) {
       first = first && word.kind != PGN_MOVE_NUMBER;
       continue;
     }

@@ -13,6 +13,7 @@ struct PgnWord {
   int64_t line;
   int64_t number;
   bool variation_behind;
+  bool before_white;  // of a move number: written with one dot, a move right behind it
   char text[PGN_WORD_SIZE];
 };
 
@@ -34,9 +35,11 @@ struct PgnReplay {
 };
 
 // PGN's move numbers check themselves: a number is the full-move number of the move after it,
-// written with or without its dots. One that is not says that the text from there is not the
-// game's.
-inline bool MoveNumberFits(int64_t number, int32_t plies) { return number == plies / 2 + 1; }
+// and one written with one dot before a move stands before White's. One that does not fit says
+// that the text from there is not the game's.
+inline bool MoveNumberFits(int64_t number, int32_t plies, bool before_white = false) {
+  return number == plies / 2 + 1 && !(before_white && plies % 2 == 1);
+}
 
 // Replays the game's words from the start position and adds one temporary record per move
 // played, each with the game's result; `tag_result` is its [Result] tag's value. A game whose

@@ -188,7 +188,15 @@ const std::vector<TwinRow> twin_rows = {
     {"a lone ellipsis before black moves", SEVEN_TAGS + "\n1. e4 " + ELLIPSIS + " e5 2. Nf3 2. " + ELLIPSIS +
      " Nc6 3. Bb5 " + ELLIPSIS + "a6\n", SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
     {"ellipses of the Windows code page", SEVEN_TAGS + OPEN_GAME_1252, SEVEN_TAGS + OPEN_GAME, Gives::TWINS_RECORDS},
-    // Black's move numbers of the forms that fit either side.
+    // A move number's dots: one dot before a move stands before White's move.
+    {"a comment left open before a game without tags",
+     "1. e4 e5 2. Nf3 {oops 1-0\n\n1. d4 d5 {x} 2. c4 e6 0-1\n", "", Gives::NO_RECORD,
+     {"1 left out without a result"}},
+    {"a comment left open before a game with tags",
+     TAGS + "1. e4 e5 2. Nf3 {oops\n\n" + BLACK_WINS + "1. d4 d5 {x} 2. c4 e6 0-1\n", TAGS + "1. e4 e5 2. Nf3 1-0\n",
+     Gives::TWINS_RECORDS},
+    {"a white move number before a black move", TAGS + "1. e4 e5 2. Nf3 2.Nc6 3. Bb5 a6 0-1\n",
+     TAGS + "1. e4 e5 2. Nf3 1-0\n", Gives::TWINS_RECORDS},
     {"black move numbers of every other form",
      TAGS + "1. e4 1... e5 2. Nf3 2. ... Nc6 3. Bb5 3" + ELLIPSIS + " a6 4 Ba4 4 Nf6 1-0\n",
      TAGS + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 1-0\n", Gives::TWINS_RECORDS},
