@@ -788,4 +788,23 @@ TEST(EpdRunner, SolvesTheMateSuites) {
   }
 }
 
+// The three best-move counts of the results block: identified, not recognized, found.
+std::string BestMoveCounts(const std::string& report) {
+  return std::to_string(CountAfter(report, "best moves identified = ")) + " " +
+         std::to_string(CountAfter(report, "  of which were not recognized = ")) + " " +
+         std::to_string(CountAfter(report, "  from the rest, best moves found = "));
+}
+
+// Black mates by Ra1 only when the side field is read: two blanks or tabs before it part the
+// fields as one blank does.
+TEST(EpdRunner, RunsOfBlanksAndTabsPartTheFields) {
+  std::string suite;
+  for (const std::string blanks : {" ", "  ", "\t", " \t "})
+    suite += "r5k1/5ppp/8/8/8/8/5PPP/6K1" + blanks + "b" + blanks + "-" + blanks + "-" + blanks + "bm Ra1#;\n";
+  Analysis a = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  EXPECT_EQ(BestMoveCounts(a.report_text), "4 0 4") << a.report_text;
+  EXPECT_EQ(a.notfound, "");
+}
+
 }  // namespace
