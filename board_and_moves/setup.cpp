@@ -34,6 +34,14 @@ void ReportDecoding(int n) {
   if (!quiet) printf("Error in epd decoding %d\n", n);
 }
 
+// A run of blanks and tabs parts the fields as one blank does.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+size_t SkipBlanks(const char* text, size_t i) {
+  while (IsBlank(text[i])) i++;
+  return i;
+}
+
 // Reads the placement field from text[i]; returns the index where the side field begins.
 size_t ReadPlacement(Position& pos, const char* text, size_t i) {
   int n = 0;
@@ -43,7 +51,7 @@ size_t ReadPlacement(Position& pos, const char* text, size_t i) {
   }
   while (text[i] != 0 && n < 64) {
     char c = text[i];
-    if (c == ' ') {
+    if (IsBlank(c)) {
       ReportDecoding(n);
       return i;
     }
@@ -66,11 +74,15 @@ size_t ReadPlacement(Position& pos, const char* text, size_t i) {
 
 // Side, castling and en-passant fields. Each step stops where the text ends.
 void ReadStateFields(Position& pos, const char* text, size_t i) {
-  pos.wtm = text[i] == ' ' && text[i + 1] == 'b' ? 0 : 1;
-  for (int step = 0; step < 2 && text[i]; step++) i++;
+  const size_t side = SkipBlanks(text, i);
+  pos.wtm = side > i && text[side] == 'b' ? 0 : 1;
+  // A side letter glued to the placement is read as White's and takes the character behind it along.
+  const int passed_over = side > i ? 1 : 2;
+  i = side;
+  for (int step = 0; step < passed_over && text[i]; step++) i++;
   if (text[i] == 0) return;
 
-  while (text[i] == ' ' || text[i] == '\t') i++;
+  i = SkipBlanks(text, i);
   static const struct { char letter; int right; } rights[4] = {{'K', 2}, {'Q', 1}, {'k', 8}, {'q', 4}};
   for (const auto& r : rights)
     if (text[i] == r.letter) {
@@ -80,7 +92,7 @@ void ReadStateFields(Position& pos, const char* text, size_t i) {
   if (text[i] == 0) return;
   i++;  // the blank behind the letters, or the "-" of no rights
 
-  while (text[i] == ' ' || text[i] == '\t') i++;
+  i = SkipBlanks(text, i);
   char file = text[i];
   if (file < 'a' || file > 'h') return;
   char rank = text[i + 1];

@@ -38,12 +38,24 @@ struct EpdRun {
   bool failed;  // a file could not be read or written: the run does not end as a success
 };
 
-// The text after the first "bm ", up to the first ';' or the end of the line (its line end
-// then belongs to the text), kept to what the buffer holds.
+// Where the operands of the line's "bm" operation begin, or null. The opcode is a word of its
+// own, outside the quoted operands, with a blank or a tab behind it: a comment or an id that
+// holds the letters names no move.
+const char* FindBestMoveOperands(const char* line) {
+  bool quoted = false;
+  for (const char* at = line; *at != 0; at++) {
+    if (*at == '"') quoted = !quoted;
+    const bool word_starts = at == line || std::strchr(" \t;", at[-1]) != nullptr;
+    if (!quoted && word_starts && at[0] == 'b' && at[1] == 'm' && (at[2] == ' ' || at[2] == '\t')) return at + 3;
+  }
+  return nullptr;
+}
+
+// The operands of "bm", up to the first ';' or the end of the line (its line end then belongs
+// to the text), kept to what the buffer holds.
 bool ReadExpectedMoveText(const char* line, char* text) {
-  const char* bm = std::strstr(line, "bm ");
+  const char* bm = FindBestMoveOperands(line);
   if (bm == nullptr) return false;
-  bm += 3;
   size_t length = std::strcspn(bm, ";");
   if (length > MOVE_TEXT_SIZE - 1) length = MOVE_TEXT_SIZE - 1;
   std::memcpy(text, bm, length);

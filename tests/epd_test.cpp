@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -786,6 +787,96 @@ TEST(EpdRunner, SolvesTheMateSuites) {
       if (at != std::string::npos) from = at + line.size();
     }
   }
+}
+
+// The three best-move counts of the results block: identified, not recognized, found.
+std::string BestMoveCounts(const std::string& report) {
+  return std::to_string(CountAfter(report, "best moves identified = ")) + " " +
+         std::to_string(CountAfter(report, "  of which were not recognized = ")) + " " +
+         std::to_string(CountAfter(report, "  from the rest, best moves found = "));
+}
+
+// Black mates by Ra1 only when the side field is read: two blanks or tabs before it part the
+// fields as one blank does.
+TEST(EpdRunner, RunsOfBlanksAndTabsPartTheFields) {
+  std::string suite;
+  for (const std::string blanks : {" ", "  ", "\t", " \t "})
+    suite += "r5k1/5ppp/8/8/8/8/5PPP/6K1" + blanks + "b" + blanks + "-" + blanks + "-" + blanks + "bm Ra1#;\n";
+  Analysis a = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt"});
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+  EXPECT_EQ(BestMoveCounts(a.report_text), "4 0 4") << a.report_text;
+  EXPECT_EQ(a.notfound, "");
+}
+
+// "bm" is the opcode only as a word of its own outside the quoted operands, with a blank or a
+// tab behind it: the letters in a comment or an id name no move.
+TEST(EpdRunner, BmIsAnOpcodeOfItsOwn) {
+  struct Row {
+    const char* what;
+    std::string ops;
+    const char* counts;
+  };
+  const std::vector<Row> rows = {
+      {"in a comment before it", " c0 \"a bm Rb1 here\"; bm Ra8#;", "1 0 1"},
+      {"in a comment with a semicolon", " c0 \"x; bm Rb1\"; bm Ra8#;", "1 0 1"},
+      {"at the end of an id", " id \"test.bm 1\"; bm Ra8#;", "1 0 1"},
+      {"at the end of a longer opcode", " xbm Rb1; bm Ra8#;", "1 0 1"},
+      {"a tab behind it", " bm\tRa8#;", "1 0 1"},
+      {"right behind a semicolon", " id \"x\";bm Ra8#;", "1 0 1"},
+      {"only in a comment", " c0 \"bm Rb1\";", "0 0 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Analysis a = Analyse(kBackRank + row.ops + "\n", {"-maxply", "3", "-outfile", "report.txt"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.run.out;
+    EXPECT_EQ(BestMoveCounts(a.report_text), row.counts) << a.run.out;
+    EXPECT_EQ(a.notfound, "");
+  }
+}
+
+// Random lines of the two back-rank mates, with runs of blanks and tabs between the fields
+// and the operations, and comments and ids that hold "bm", the other rook move, ';', blanks
+// and tabs in their quotes: every "bm" operation is read for the side on move and found, and
+// nothing quoted is taken for one.
+TEST(EpdRunner, FuzzedBlanksAndQuotesAroundTheOperations) {
+  struct Mate {
+    std::vector<std::string> fields;
+    std::string move, other;
+  };
+  const std::vector<Mate> mates = {{{"6k1/5ppp/8/8/8/8/5PPP/R5K1", "w", "-", "-"}, "Ra8#", "Rb1"},
+                                   {{"r5k1/5ppp/8/8/8/8/5PPP/6K1", "b", "-", "-"}, "Ra1#", "Rb8"}};
+  std::mt19937 rng(50);
+  auto blanks = [&rng](unsigned most) {
+    std::string run;
+    for (unsigned n = 1 + rng() % most; n > 0; n--) run += rng() % 2 ? ' ' : '\t';
+    return run;
+  };
+  std::string suite;
+  int with_bm = 0;
+  for (int line = 0; line < 40; line++) {
+    const Mate& mate = mates[rng() % mates.size()];
+    const std::vector<std::string> quoted_pieces = {"bm", " ", "\t", ";", mate.other, "x"};
+    std::vector<std::string> operations;
+    for (unsigned n = rng() % 3; n > 0; n--) {
+      std::string quoted;
+      for (unsigned k = 1 + rng() % 5; k > 0; k--) quoted += quoted_pieces[rng() % quoted_pieces.size()];
+      operations.push_back((rng() % 2 ? "c0" : "id") + blanks(2) + "\"" + quoted + "\";");
+    }
+    if (rng() % 4 != 0) {
+      operations.insert(operations.begin() + rng() % (operations.size() + 1), "bm" + blanks(2) + mate.move + ";");
+      with_bm++;
+    }
+    std::string text = mate.fields[0];
+    for (size_t f = 1; f < mate.fields.size(); f++) text += blanks(3) + mate.fields[f];
+    for (size_t op = 0; op < operations.size(); op++) text += (op > 0 && rng() % 3 == 0 ? "" : blanks(2)) + operations[op];
+    suite += text + "\n";
+  }
+  Analysis a = Analyse(suite, {"-maxply", "3", "-outfile", "report.txt"}, 120);
+  ASSERT_EQ(a.run.exit_code, 0) << a.run.err;
+  EXPECT_EQ(a.run.err.find("Sanitizer"), std::string::npos) << a.run.err;
+  const std::string counts = std::to_string(with_bm) + " 0 " + std::to_string(with_bm);
+  EXPECT_EQ(BestMoveCounts(a.report_text), counts) << suite;
+  EXPECT_EQ(a.notfound, "");
 }
 
 }  // namespace

@@ -31,8 +31,11 @@ TEST(SetBoard, SideCastlingAndEnPassantFields) {
   const std::vector<StateRow> rows = {
       {start + " w", 1, 0, 0},
       {start + " b KQkq - 0 1", 0, 15, 0},
-      {start + "  b", 1, 0, 0},
+      {start + "  b", 0, 0, 0},
+      {start + "\tb", 0, 0, 0},
       {start + " B", 1, 0, 0},
+      {start + "b KQkq", 1, 15, 0},  // a side letter glued to the placement is passed over as White's
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR \t b\t\tKQkq  \te3", 0, 15, E3},
       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", 0, 15, E3},
       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e3", 1, 15, 0},
       {"rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq e6", 1, 15, E6},
@@ -49,6 +52,37 @@ TEST(SetBoard, SideCastlingAndEnPassantFields) {
     EXPECT_EQ(board.castling, row.castling) << row.text;
     EXPECT_EQ(board.ep_square, row.ep_square) << row.text;
     EXPECT_EQ(CheckInvariants(board, board.wtm), "") << row.text;
+  }
+}
+
+// Any run of blanks and tabs between the fields, and behind the last, sets up what one blank
+// does.
+TEST(SetBoard, BlankRunsPartTheFieldsAsOneBlankDoes) {
+  const std::vector<std::string> texts = {
+      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+      "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1",
+      "4k2r/8/8/8/8/8/8/4K3 b k -",
+      "4k3/8/8/8/8/8/8/4K3 b",
+  };
+  std::mt19937 rng(50);
+  auto blank_run = [&rng]() {
+    std::string run;
+    for (unsigned n = 1 + rng() % 4; n > 0; n--) run += rng() % 2 ? ' ' : '\t';
+    return run;
+  };
+  for (int trial = 0; trial < 400; trial++) {
+    const std::string& text = texts[trial % texts.size()];
+    SetUpText(text);
+    const int wtm = board.wtm, castling = board.castling, ep_square = board.ep_square;
+    const uint64_t hashcode = board.hashcode;
+    std::string parted;
+    for (char c : text) parted += c == ' ' ? blank_run() : std::string(1, c);
+    if (rng() % 2) parted += blank_run();
+    EXPECT_EQ(SetUpText(parted), "") << parted;
+    EXPECT_EQ(board.wtm, wtm) << parted;
+    EXPECT_EQ(board.castling, castling) << parted;
+    EXPECT_EQ(board.ep_square, ep_square) << parted;
+    EXPECT_EQ(board.hashcode, hashcode) << parted;
   }
 }
 
@@ -84,6 +118,7 @@ TEST(SetBoard, MalformedTextsReportAndGoOn) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN9 w", "Error in epd decoding 63\n"},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKB8 w", "Error in epd decoding 70\n"},
       {"rnbqkbnr/ppp0ppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", ""},
+      {"4k3/8/8/8/8/8/8/4K2\tb", "Error in epd decoding 63\n"},  // the tab parts the fields: b is no bishop
   };
   for (const auto& row : rows) {
     EXPECT_EQ(SetUpText(row.text), row.messages) << row.text;
@@ -105,7 +140,8 @@ TEST(SetBoard, EmptyBoardKeys) {
 
 TEST(SetBoard, TextEndingEarlyReadsNothingBeyond) {
   for (const char* text : {"4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 ", "4k3/8/8/8/8/8/8/4K3 b",
-                           "4k3/8/8/8/8/8/8/4K3 b ", "4k3/8/8/8/8/8/8/4K3 b Kk", "4k3/8/8/8/8/8/8/4K3 w - e"}) {
+                           "4k3/8/8/8/8/8/8/4K3 b ", "4k3/8/8/8/8/8/8/4K3 b Kk", "4k3/8/8/8/8/8/8/4K3 w - e",
+                           "4k3/8/8/8/8/8/8/4K3 \t ", "4k3/8/8/8/8/8/8/4K3\t\tb\t"}) {
     std::string exact(text);  // a heap copy of exactly the text's length, so an overread is caught
     char* copy = new char[exact.size() + 1];
     std::copy(exact.begin(), exact.end() + 1, copy);

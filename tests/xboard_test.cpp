@@ -178,6 +178,13 @@ const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQ
 const std::string WHITE_ON_MOVE = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
 const std::string BLACK_ON_MOVE = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3";
 
+// The text with each blank between its fields replaced by `blanks`.
+std::string PartedBy(const std::string& fen, const std::string& blanks) {
+  std::string parted;
+  for (char c : fen) parted += c == ' ' ? blanks : std::string(1, c);
+  return parted;
+}
+
 struct GoRow {
   const char* what;
   std::vector<std::string> lines;  // sent before "go"
@@ -211,7 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GoRow{"White on move after \"new\"", {"new"}, START},
                       GoRow{"Black on move after a move in force mode", {"new", "force", "e2e4"}, AFTER_E4},
                       GoRow{"Black on move after a move in force mode, the engine White",
-                            {"new", "white", "force", "e2e4"}, AFTER_E4}));
+                            {"new", "white", "force", "e2e4"}, AFTER_E4},
+                      GoRow{"a set-up with Black on move and two blanks between the fields, the engine White",
+                            {"white", "force", "setboard " + PartedBy(BLACK_ON_MOVE, "  ")}, BLACK_ON_MOVE},
+                      GoRow{"a set-up with Black on move and tabs between the fields, the engine White",
+                            {"white", "force", "setboard " + PartedBy(BLACK_ON_MOVE, "\t")}, BLACK_ON_MOVE}));
 
 TEST(XboardProtocol, AfterGoTheEngineKeepsTheSideAndAnswersMoves) {
   EngineSession engine;
