@@ -529,8 +529,8 @@ TEST(EpdRunner, ExpectedPromotionsCompareThePiece) {
   EXPECT_EQ(a.notfound, missed[0] + missed[1] + missed[2]);
 }
 
-// A published suite ends its lines with a zero byte before the line end: a missed line goes to
-// notfound.epd as it stands, each on its own line.
+// A suite may end its lines with a zero byte before the line end, as a damaged copy of a
+// published suite once did: a missed line goes to notfound.epd as it stands, each on its own line.
 TEST(EpdRunner, MissedLinesKeepEveryByte) {
   std::string line = kMissed;
   line.insert(line.size() - 1, 1, '\0');
