@@ -245,7 +245,7 @@ void ReadMainLineWord(const PgnToken& token) {
     game.part = PGN_IN_MOVES;
   }
   const bool in_reach = game.plies < 2 * pgn_report.max_moves;
-  if (token.kind == PGN_MOVE && game.one_dot_number && game.plies % 2 == 1) KeepNumberBeforeBlack();
+  const bool after_one_dot = game.one_dot_number;
   game.one_dot_number = false;
   if (token.kind == PGN_RESULT) {
     KeepWord(token);
@@ -261,6 +261,8 @@ void ReadMainLineWord(const PgnToken& token) {
     game.one_dot_number_value = token.number;
     game.one_dot_number_line = token.line;
   } else if (token.kind == PGN_MOVE) {
+    // Rarely so, and asked of every move: one branch, not one for each term.
+    if (after_one_dot & (game.plies % 2 == 1)) KeepNumberBeforeBlack();
     if (in_reach) KeepWord(token);
     game.plies++;
   }

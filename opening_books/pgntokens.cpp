@@ -1,6 +1,7 @@
 #include "opening_books/pgntokens.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -49,7 +50,15 @@ size_t LengthWithoutEvaluation(const char* text, size_t length) {
   return length;
 }
 
-bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// ASCII letters and digits: looked up, not compared, for the first and last byte of every word
+// of the main line, where a move may begin with either case.
+constexpr std::array<bool, 256> LETTERS_AND_DIGITS = [] {
+  std::array<bool, 256> table = {};
+  for (int c = 0; c < 256; c++) table[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return table;
+}();
+
+bool IsLetterOrDigit(char c) { return LETTERS_AND_DIGITS[static_cast<unsigned char>(c)]; }
 
 // A chess figurine in UTF-8 (U+2654 to U+265F): a piece the move names, not a sign about it.
 bool HoldsFigurine(const char* text, size_t length) {
@@ -135,12 +144,31 @@ size_t ReadEllipses(char* word, size_t length) {
   return n;
 }
 
+// The token of a word, its text empty. Its fields are set one by one: a token zeroed whole costs
+// a call for every word of every main line.
+PgnToken WordToken(bool line_start) {
+  PgnToken token;
+  token.kind = PGN_NAG;
+  token.dots = 0;
+  token.line = 0;
+  token.line_start = line_start;
+  token.variation_behind = false;
+  token.malformed = false;
+  token.string_read = false;
+  token.number = -1;
+  token.text[0] = 0;
+  token.value = nullptr;
+  token.value_length = 0;
+  token.body = nullptr;
+  token.body_length = 0;
+  return token;
+}
+
 // A word of the main line has ended: its move number and its move are tokens of their own.
 void EndWord(bool variation_behind) {
   PgnTokenizer& t = pgn_tokens;
   if (t.word_length == 0) return;
-  PgnToken token = {};
-  token.line_start = t.word_line_start;
+  PgnToken token = WordToken(t.word_line_start);
   size_t word_length = size_t(t.word_length);
   t.word_length = 0;
   if (t.word_bytes > 127) word_length = ReadEllipses(t.word, word_length);
