@@ -99,6 +99,20 @@ bool IsStandardVariant(const char* name, size_t length) {
   return false;
 }
 
+// A variant tag's value read as a string, or else its text within quotes of any kind (a
+// typographic pair, single quotes) or none: [Variant “Standard”] names the standard game.
+bool NamesStandardGame(const PgnToken& tag) {
+  if (tag.string_read) return IsStandardVariant(tag.value, size_t(tag.value_length));
+  const char* name = tag.body;
+  size_t length = size_t(tag.body_length);
+  for (const char* quote : {"\"", "'", "\u201c", "\u201d", "\u2018", "\u2019"}) {
+    const size_t n = strlen(quote);
+    if (length >= n && memcmp(name, quote, n) == 0) name += n, length -= n;
+    if (length >= n && memcmp(name + length - n, quote, n) == 0) length -= n;
+  }
+  return IsStandardVariant(name, length);
+}
+
 bool BlockHasTag(const char* name) {
   for (int32_t i = 0; i < pgn_game.tag_name_count; i++)
     if (strcmp(pgn_game.tag_names[i], name) == 0) return true;
@@ -145,7 +159,7 @@ void NoteTag(const PgnToken& tag) {
     memcpy(game.tag_result, tag.value, length);
     game.tag_result[length] = 0;
   }
-  if (is("Variant") && (!tag.string_read || !IsStandardVariant(tag.value, length))) {
+  if (is("Variant") && !NamesStandardGame(tag)) {
     game.other_variant = true;
     const int32_t name_length = tag.string_read ? tag.value_length : tag.body_length;
     snprintf(game.variant, sizeof(game.variant), "%.*s", int(name_length), tag.string_read ? tag.value : tag.body);
@@ -163,7 +177,6 @@ void DropWords() {
   pgn_words.count = 0;
   pgn_game.plies = 0;
   pgn_game.misfit_kept = false;
-  pgn_game.one_dot_number = false;
 }
 
 // A tag inside the moves ends the game, unless the game has tags and its words so far give the

@@ -60,32 +60,58 @@ constexpr std::array<bool, 256> LETTERS_AND_DIGITS = [] {
 
 bool IsLetterOrDigit(char c) { return LETTERS_AND_DIGITS[static_cast<unsigned char>(c)]; }
 
-// A chess figurine in UTF-8 (U+2654 to U+265F): a piece the move names, not a sign about it.
-bool HoldsFigurine(const char* text, size_t length) {
-  for (size_t i = 0; i + 2 < length; i++) {
-    const unsigned char third = static_cast<unsigned char>(text[i + 2]);
-    if (text[i] == '\xE2' && text[i + 1] == '\x99' && third >= 0x94 && third <= 0x9F) return true;
+// The character at text[i] and, in `bytes`, its length: UTF-8 where its bytes are; else one byte
+// of a one-byte code page, its code the byte's value as in Latin-1. A sequence cut short is one
+// character of the bytes it has.
+uint32_t CharAt(const char* text, size_t length, size_t i, size_t& bytes) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  const size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  uint32_t code = expected == 1 ? lead : lead & (0x3F >> (expected - 1));
+  for (bytes = 1; bytes < expected; bytes++) {
+    const unsigned char next = i + bytes < length ? static_cast<unsigned char>(text[i + bytes]) : 0;
+    if ((next & 0xC0) != 0x80) return lead;
+    code = code << 6 | (next & 0x3F);
   }
-  return false;
+  return code;
 }
 
-// A word of signs that name no move: no letter or digit of ASCII in it (=∞, →, □, +− with the
-// minus sign), other than a figurine, which ends the replay as a move that cannot be read does.
+// A character that names no move: ASCII punctuation; the signs of Latin-1 (±, ½, a no-break
+// space, × and ÷); general punctuation, arrows, mathematical and technical signs, shapes and
+// dingbats; CJK punctuation, variation selectors and pictographs. Letters of any script are
+// none, and neither are the chess figurines (U+2654 to U+265F, U+1FA00 to U+1FA6F): they name
+// a piece.
+bool IsSign(uint32_t code) {
+  if (code < 0x80) return !LETTERS_AND_DIGITS[code];
+  if (code <= 0xBF || code == 0xD7 || code == 0xF7) return true;
+  if (code >= 0x2654 && code <= 0x265F) return false;
+  if (code >= 0x1FA00 && code <= 0x1FA6F) return false;
+  return (code >= 0x2000 && code <= 0x2BFF) || (code >= 0x3000 && code <= 0x303F) ||
+         (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0x1F000 && code <= 0x1FBFF);
+}
+
+// Where the text ends once the signs behind its last other character are cut off; 0 for a
+// text of signs alone.
+size_t EndBeforeSigns(const char* text, size_t length) {
+  size_t end = 0;
+  for (size_t i = 0, bytes = 0; i < length; i += bytes)
+    if (!IsSign(CharAt(text, length, i, bytes))) end = i + bytes;
+  return end;
+}
+
+// A word of signs that name no move (=∞, →, □, +− with the minus sign); most words are told by
+// their first or last byte.
 bool IsAnnotationSign(const char* word, size_t length) {
   if (length == 0 || IsLetterOrDigit(word[0]) || IsLetterOrDigit(word[length - 1])) return false;
-  for (size_t i = 0; i < length; i++)
-    if (IsLetterOrDigit(word[i])) return false;
-  return !HoldsFigurine(word, length);
+  return EndBeforeSigns(word, length) == 0;
 }
 
-// The length of a move without the signs behind its last letter or digit (Nf3=∞, Nf3→), other
-// than a promotion's lone "=" and a figurine: e8♘ is no pawn move to e8.
+// The length of a move without the signs behind it (Nf3=∞, Nf3→), other than a promotion's
+// lone "=": a figurine is no sign, so e8♘ is no pawn move to e8.
 size_t LengthWithoutSigns(const char* move, size_t length) {
-  size_t end = length;
-  while (end > 0 && !IsLetterOrDigit(move[end - 1])) end--;
-  if (end == 0 || end == length) return length;
-  if (length - end == 1 && move[end] == '=') return length;
-  return HoldsFigurine(move + end, length - end) ? length : end;
+  if (length == 0 || IsLetterOrDigit(move[length - 1])) return length;
+  const size_t end = EndBeforeSigns(move, length);
+  if (end == 0 || (length - end == 1 && move[end] == '=')) return length;
+  return end;
 }
 
 // The length of a move without the check and annotation marks, NAGs and evaluations written
@@ -124,12 +150,9 @@ size_t ReadEllipses(char* word, size_t length) {
   char read[PGN_WORD_SIZE];
   size_t n = 0;
   bool changed = false;
-  for (size_t i = 0; i < length && n < PGN_WORD_SIZE - 1;) {
-    const unsigned char c = static_cast<unsigned char>(word[i]);
-    size_t bytes = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    for (size_t k = 1; k < bytes; k++)
-      if (i + k >= length || (static_cast<unsigned char>(word[i + k]) & 0xC0) != 0x80) bytes = k;
-    const bool ellipsis = (bytes == 3 && memcmp(word + i, "\xE2\x80\xA6", 3) == 0) || (bytes == 1 && c == 0x85);
+  for (size_t i = 0, bytes = 0; i < length && n < PGN_WORD_SIZE - 1;) {
+    const uint32_t code = CharAt(word, length, i, bytes);
+    const bool ellipsis = code == 0x2026 || (bytes == 1 && code == 0x85);
     if (ellipsis) {
       for (int dot = 0; dot < 3 && n < PGN_WORD_SIZE - 1; dot++) read[n++] = '.';
       changed = true;

@@ -209,7 +209,11 @@ const std::vector<TwinRow> twin_rows = {
      {"a game of the variant \"atomic\", left out"}},
     {"a variant in escaped quotes", "[Variant \\\"Atomic\\\"]\n" + ATOMIC_GAME, "", Gives::NO_RECORD,
      {"1 left out from a set-up position"}},
-    // Figurines and null moves are no annotation signs.
+    {"the standard game named in typographic quotes",
+     "[Variant " + OPEN_QUOTE + "Standard" + CLOSE_QUOTE + "]\n" + ATOMIC_GAME, ATOMIC_GAME, Gives::TWINS_RECORDS},
+    // Figurines, words of other scripts and null moves are no annotation signs.
+    {"a word of Cyrillic letters among the moves", TAGS + "1. e4 e5 2. Nf3 \xD1\x85\xD0\xBE\xD1\x80\xD0\xBE\xD1\x88\xD0\xBE Nc6 3. Bb5 1-0\n",
+     TAGS + "1. e4 e5 2. Nf3 1-0\n", Gives::TWINS_RECORDS},
     {"a promotion to a figurine", TAGS + UNDER_PROMOTION + "5. bxa8\xE2\x99\x98 e5 6. Nb6 axb6 1-0\n",
      TAGS + UNDER_PROMOTION + "1-0\n", Gives::TWINS_RECORDS},
     {"a null move of two dashes", TAGS + "1. e4 e5 2. Nc3 -- 3. Nd5 Nf6 0-1\n", TAGS + "1. e4 e5 2. Nc3 1-0\n",
